@@ -1,0 +1,16 @@
+# quorvel_add_library(<name> [INCLUDES dirs...] [LINKS libs...])
+# A static library of every .cpp in the calling folder. A folder that holds only
+# headers so far gives an interface library, so each subsystem can be built alone.
+function(quorvel_add_library name)
+  cmake_parse_arguments(ARG "" "" "INCLUDES;LINKS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} ${ARG_INCLUDES})
+  target_link_libraries(${name} ${scope} ${ARG_LINKS})
+endfunction()
