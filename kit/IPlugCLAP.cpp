@@ -143,6 +143,7 @@ clap_process_status IPlugCLAP::process(const clap_process_t* process)
   ReadInputs(process, nFrames);
   ProcessBlock(mInputPtrs.data(), mOutputPtrs.data(), nFrames);
   WriteOutputs(process, nFrames);
+  SendParamChangesToHost(process->out_events);
   return mProcessStatus;
 }
 
@@ -215,8 +216,8 @@ bool IPlugCLAP::paramsTextToValue(clap_id paramId, const char* display, double* 
 
 void IPlugCLAP::paramsFlush(const clap_input_events_t* in, const clap_output_events_t* out)
 {
-  (void)out;
   ProcessParamEvents(in);
+  SendParamChangesToHost(out);
 }
 
 void IPlugCLAP::ProcessParamEvents(const clap_input_events_t* in)
@@ -241,7 +242,70 @@ void IPlugCLAP::SetParameterFromHost(clap_id paramId, double hostValue)
   if (!param || !std::isfinite(hostValue))
     return;
   param->Set(FromHostValue(*param, hostValue));
+  mParamChangeFromProcessor.Push({static_cast<int>(paramId), param->Value()});
   OnParamChange(static_cast<int>(paramId));
+}
+
+void IPlugCLAP::BeginInformHostOfParamChangeFromUI(int paramIdx)
+{
+  if (GetParam(paramIdx))
+    QueueParamChangeToHost({ParamToHost::kBeginGesture, static_cast<clap_id>(paramIdx), 0.0});
+}
+
+void IPlugCLAP::EndInformHostOfParamChangeFromUI(int paramIdx)
+{
+  if (GetParam(paramIdx))
+    QueueParamChangeToHost({ParamToHost::kEndGesture, static_cast<clap_id>(paramIdx), 0.0});
+}
+
+void IPlugCLAP::InformHostOfParamChange(int paramIdx, double normalizedValue)
+{
+  (void)normalizedValue;
+  if (const IParam* param = GetParam(paramIdx))
+    QueueParamChangeToHost({ParamToHost::kValue, static_cast<clap_id>(paramIdx), ToHostValue(*param, param->Value())});
+}
+
+void IPlugCLAP::QueueParamChangeToHost(const ParamToHost& change)
+{
+  mParamChangesToHost.Push(change);
+  // A host that is not processing collects the change through a params flush.
+  if (!mProcessing)
+    runOnMainThread([this] {
+      if (canUseHostParams())
+        hostParams()->request_flush(host());
+    });
+}
+
+void IPlugCLAP::SendParamChangesToHost(const clap_output_events_t* out)
+{
+  ParamToHost change;
+  while (mParamChangesToHost.Pop(change))
+  {
+    if (!out || !out->try_push)
+      continue;
+    if (change.type == ParamToHost::kValue)
+    {
+      clap_event_param_value_t event{};
+      event.header = {sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+      event.param_id = change.paramId;
+      event.cookie = nullptr;
+      event.note_id = -1;
+      event.port_index = -1;
+      event.channel = -1;
+      event.key = -1;
+      event.value = change.hostValue;
+      out->try_push(out, &event.header);
+    }
+    else
+    {
+      clap_event_param_gesture_t event{};
+      const uint16_t type =
+        change.type == ParamToHost::kBeginGesture ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END;
+      event.header = {sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
+      event.param_id = change.paramId;
+      out->try_push(out, &event.header);
+    }
+  }
 }
 
 // ---- State ----------------------------------------------------------------------

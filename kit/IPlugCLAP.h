@@ -24,6 +24,10 @@ public:
   // The audio-port configuration in use (an index into the channel I/O list).
   int GetCurrentIOConfigIdx() const { return mIOConfigIdx; }
 
+  // -- Editor edits, on their way to the host
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+
 protected:
   // -- Core callbacks
   bool init() override;
@@ -66,12 +70,25 @@ protected:
   bool renderHasHardRealtimeRequirement() override { return false; }
   bool renderSetMode(clap_plugin_render_mode mode) override;
 
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+
 private:
+  // An editor edit waiting for the next process or flush call.
+  struct ParamToHost
+  {
+    enum EType { kBeginGesture, kValue, kEndGesture };
+    EType type = kValue;
+    clap_id paramId = 0;
+    double hostValue = 0.0;
+  };
+
   // A host value (normalised for numbers) as the parameter's own value, and back.
   static double FromHostValue(const IParam& param, double hostValue);
   static double ToHostValue(const IParam& param, double value);
 
   void ProcessParamEvents(const clap_input_events_t* in);
+  void QueueParamChangeToHost(const ParamToHost& change);
+  void SendParamChangesToHost(const clap_output_events_t* out);
   void SetParameterFromHost(clap_id paramId, double hostValue);
   void UpdateTimeInfo(const clap_event_transport_t* transport);
   void ReadInputs(const clap_process_t* process, int nFrames);
@@ -83,6 +100,8 @@ private:
   bool mActive = false;
   std::atomic<bool> mProcessing{false};
   clap_process_status mProcessStatus = CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
+  // Pushed by the editor's thread, popped in process or flush (never both at once).
+  IPlugQueue<ParamToHost> mParamChangesToHost{kParamQueueSize};
 
   // Preallocated at activation for the host's largest block: one run of
   // doubles per channel, and the channel pointer arrays handed to ProcessBlock.
