@@ -1,7 +1,8 @@
 #include "dsp/LFO.h"
 
+#include "dsp/ShapeTable.h"
+
 #include <cmath>
-#include <mutex>
 
 namespace
 {
@@ -19,15 +20,14 @@ double FoldPhase(double p)
   return (p >= 0.0 && p < 1.0) ? p : 0.0;
 }
 
+// Builds a table once from entry(i, x), x = i / 8192, computed in double precision.
 template <typename Entry>
 const float* BuildOnce(GrowBuffer<float>& cache, std::once_flag& init, Entry entry)
 {
-  std::call_once(init, [&] {
-    cache.Resize(LFO::kTableSize);
-    for (int i = 0; i < LFO::kTableSize; ++i)
-      cache[i] = static_cast<float>(entry(i, i * kStep));
+  return BuildShapeTableOnce(cache, init, [&](float* table) {
+    for (int i = 0; i < kShapeTableSize; ++i)
+      table[i] = static_cast<float>(entry(i, i * kStep));
   });
-  return cache.data();
 }
 } // namespace
 
@@ -160,7 +160,7 @@ double LFO::CalcPhaseOffset(double offset) const
   return ReadAt(FoldPhase(offset + mPhase + mIncrement));
 }
 
-const double* LFO::CalcBuf(int n)
+double* LFO::CalcBuf(int n)
 {
   if (n < 1)
     return mBuffer.data();

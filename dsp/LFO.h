@@ -8,6 +8,7 @@
 // of 2 makes one cycle per second. Every caller reads its frequency that way.
 
 #include "dsp/GrowBuffer.h"
+#include "dsp/ShapeTable.h"
 
 class LFO
 {
@@ -22,7 +23,7 @@ public:
     kNumShapes
   };
 
-  static constexpr int kTableSize = 8192;
+  static constexpr int kTableSize = kShapeTableSize;
 
   // Builds every shape table, so that a later shape change on the audio thread
   // only looks one up.
@@ -55,7 +56,7 @@ public:
   // phase; Advance(n) commits it afterwards. The buffer grows to the largest n
   // asked for, so calling CalcBuf with the host's block size at activation keeps
   // the audio thread free of allocation. With n < 1 the buffer is returned as it is.
-  const double* CalcBuf(int n);
+  double* CalcBuf(int n);
   void Advance(int n);
 
   double GetFreq() const { return mFreq; }
