@@ -1,7 +1,5 @@
 #include "dsp/LFO.h"
 
-#include "dsp/ShapeTable.h"
-
 #include <cmath>
 
 namespace

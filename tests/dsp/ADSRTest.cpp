@@ -91,6 +91,35 @@ TEST(ADSR, RunsThroughEveryStageInOrder)
   EXPECT_EQ(env.Calc(), 0.0);
 }
 
+TEST(ADSR, EndReleasesFromWhereverTheEnvelopeIs)
+{
+  struct Case
+  {
+    const char* stage;
+    double attack, decay;
+    int samples;
+  };
+  for (const Case& c : {Case{"attack", 20.0, 30.0, 700}, Case{"decay", 20.0, 30.0, 1500},
+                        Case{"fade-in", 0.0, 0.0, 580}, Case{"sustain", 20.0, 30.0, 5000}})
+  {
+    ADSR env = Envelope(10.0, c.attack, c.decay, 0.4, 50.0);
+    env.Start(1.0);
+    Render(env, c.samples);
+    const double level = env.GetLevel();
+    ASSERT_GT(level, 0.0) << c.stage;
+    env.End();
+    EXPECT_TRUE(env.IsReleasing()) << c.stage;
+    EXPECT_NEAR(env.Calc(), level, 1e-3) << c.stage;
+  }
+  // Still inside the delay the level is 0: nothing to release.
+  ADSR env = Envelope(10.0, 20.0, 30.0, 0.4, 50.0);
+  env.Start(1.0);
+  Render(env, 100);
+  env.End();
+  EXPECT_FALSE(env.IsActive());
+  EXPECT_EQ(env.Calc(), 0.0);
+}
+
 TEST(ADSR, ZeroAttackAndDecayFadeInOverFourMilliseconds)
 {
   ADSR env = Envelope(0.0, 0.0, 0.0, 0.5, 10.0);
