@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "dsp/Filters.h"
+#include "dsp/Phaser.h"
 #include "dsp/Waveshape.h"
 
 namespace
@@ -53,6 +55,15 @@ void BlockArgs(benchmark::internal::Benchmark* b)
   for (int silent : {0, 1})
     for (int n : {32, 512, 4096})
       b->Args({n, silent});
+}
+
+// Args: block size, silent input, super stereo (0/1).
+void StereoModeArgs(benchmark::internal::Benchmark* b)
+{
+  for (int superStereo : {0, 1})
+    for (int silent : {0, 1})
+      for (int n : {32, 512, 4096})
+        b->Args({n, silent, superStereo});
 }
 
 // Args: block size, resonance in percent, silent input.
@@ -198,4 +209,31 @@ void BM_ApplyBrickwall(benchmark::State& state)
   ReportPerStereoSample(state, block.Size());
 }
 BENCHMARK(BM_ApplyBrickwall)->Apply(BlockArgs);
+// As the engine drives it: wet level and three sweeps per sample.
+void BM_Phaser(benchmark::State& state)
+{
+  StereoBlock block(static_cast<int>(state.range(0)), state.range(1) != 0);
+  std::vector<double> sweep(block.Size());
+  for (int i = 0; i < block.Size(); ++i)
+    sweep[i] = std::sin(i * 0.01);
+  Phaser phaser;
+  phaser.Reset(kRate);
+  phaser.mSuperStereo = state.range(2) != 0;
+  phaser.SetFreq1(3400.0);
+  phaser.SetFreq2(110.0);
+  phaser.SetFreq3(12000.0);
+  for (auto _ : state)
+  {
+    block.Load();
+    for (int i = 0; i < block.Size(); ++i)
+    {
+      phaser.SetPhaserLevel(0.8);
+      phaser.ProcessNoLFO(&block.workL[i], &block.workR[i], sweep[i], -sweep[i], 0.5 * sweep[i]);
+    }
+    benchmark::DoNotOptimize(block.workL.data());
+    benchmark::DoNotOptimize(block.workR.data());
+  }
+  ReportPerStereoSample(state, block.Size());
+}
+BENCHMARK(BM_Phaser)->Apply(StereoModeArgs);
 } // namespace
