@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/Chorus.h"
 #include "dsp/Filters.h"
 #include "dsp/Phaser.h"
 #include "dsp/Waveshape.h"
@@ -236,4 +237,31 @@ void BM_Phaser(benchmark::State& state)
   ReportPerStereoSample(state, block.Size());
 }
 BENCHMARK(BM_Phaser)->Apply(StereoModeArgs);
+
+// As the engine drives it: depth and a slowly moving base delay per sample.
+void BM_Chorus(benchmark::State& state)
+{
+  StereoBlock block(static_cast<int>(state.range(0)), state.range(1) != 0);
+  std::vector<double> delayMs(block.Size());
+  for (int i = 0; i < block.Size(); ++i)
+    delayMs[i] = 12.5 + 5.0 * std::sin(i * 0.001);
+  Chorus chorus;
+  chorus.Reset(kRate);
+  chorus.mSuperStereo = state.range(2) != 0;
+  chorus.SetSpread(1.0);
+  for (auto _ : state)
+  {
+    block.Load();
+    for (int i = 0; i < block.Size(); ++i)
+    {
+      chorus.SetVoiceDepth(0.8);
+      chorus.SetBaseDelay(delayMs[i]);
+      chorus.Process(&block.workL[i], &block.workR[i]);
+    }
+    benchmark::DoNotOptimize(block.workL.data());
+    benchmark::DoNotOptimize(block.workR.data());
+  }
+  ReportPerStereoSample(state, block.Size());
+}
+BENCHMARK(BM_Chorus)->Apply(StereoModeArgs);
 } // namespace
