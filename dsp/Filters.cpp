@@ -171,8 +171,8 @@ void MoogLadder::CalcCoeffs()
   double fc = mCutoff / mSampleRate;
   const double res4 = 4.0 * mResonance;
 
-  // Above a quarter of the rate the fits stop holding once resonance builds up;
-  // the constants are the fits evaluated at fc = 0.25.
+  // With resonance the corner is held at or below a quarter of the rate; the
+  // constants are the fits evaluated at fc = 0.25.
   double acr;
   double q;
   if (mResonance >= 0.25 && fc >= 0.25)
@@ -202,8 +202,8 @@ double MoogLadder::Process(double x)
     x = kSilenceFloor;
   const double u = x - mOutput * mFeedbackGain;
 
-  // Each stage reads the saturated value its successor stored on the previous
-  // sample, which is what keeps the chain to one saturation per stage.
+  // Each stage subtracts its own saturated output as stored on the previous
+  // sample, so every stage is saturated once per sample.
   mStage[0] += mTune * (RationalSaturation(kLadderThermal * u) - mSatStage[0]);
   mSatStage[0] = RationalSaturation(kLadderThermal * mStage[0]);
   mStage[1] += mTune * (mSatStage[0] - mSatStage[1]);
@@ -226,8 +226,8 @@ void OTAAllPass::Reset(double sampleRate)
   mSampleRate = sampleRate;
   mAngleFactor = -6.283185307179586 / sampleRate;
   CalcCoeffs();
-  // The engine resets every block to recover from a non-finite output, so the
-  // integrator must not carry a NaN across it.
+  // The engine resets every block after a non-finite output, so the integrator
+  // must not carry a NaN across a reset.
   Clear();
 }
 
