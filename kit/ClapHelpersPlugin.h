@@ -95,9 +95,6 @@ protected:
   const clap_host_preset_load_t* hostPresetLoad() const { return mHostPresetLoad; }
   const clap_host_track_info_t* hostTrackInfo() const { return mHostTrackInfo; }
   const clap_host_gui_t* hostGui() const { return mHostGui; }
-  const clap_host_latency_t* hostLatency() const { return mHostLatency; }
-  const clap_host_tail_t* hostTail() const { return mHostTail; }
-  const clap_host_state_t* hostState() const { return mHostState; }
 
   // Logs at severity "host misbehaving", or to stderr when the host has no log.
   void hostMisbehaving(const char* message) const;

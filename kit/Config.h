@@ -15,8 +15,6 @@ constexpr int32_t MakeFourCC(const char (&code)[5])
                               static_cast<uint32_t>(static_cast<uint8_t>(code[3])));
 }
 
-enum EIPlugPluginType { kEffect = 0, kInstrument = 1, kMIDIEffect = 2 };
-
 struct Config
 {
   int nParams = 0;
@@ -36,7 +34,7 @@ struct Config
   bool plugDoesMidiOut = false;
   bool plugDoesMPE = false;
   bool plugDoesChunks = false;
-  int plugType = kEffect;
+  int plugType = 0;  // 0: an effect
   bool plugHasUI = false;
   int plugWidth = 0;
   int plugHeight = 0;

@@ -14,7 +14,6 @@ class IByteChunk
 public:
   int Size() const { return static_cast<int>(mBytes.size()); }
   const uint8_t* GetData() const { return mBytes.data(); }
-  void Clear() { mBytes.clear(); }
   void Reserve(int size) { mBytes.reserve(static_cast<size_t>(size)); }
 
   void PutBytes(const void* data, int size)

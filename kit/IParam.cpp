@@ -54,15 +54,12 @@ double IParam::ShapePowCurve::ValueToNormalized(double value, const IParam& para
 IParam::IParam() : mShape(std::make_unique<ShapeLinear>()) {}
 
 void IParam::Init(EParamType type, const char* name, double defaultValue, double minVal,
-                  double maxVal, double step, const char* label, int flags, const char* group,
-                  const Shape& shape, EParamUnit unit)
+                  double maxVal, double step, const char* label, int flags, const Shape& shape)
 {
   mType = type;
   mName = name ? name : "";
   mLabel = label ? label : "";
-  mGroup = group ? group : "";
   mFlags = flags;
-  mUnit = unit;
   mMin = minVal;
   mMax = std::max(maxVal, minVal);
   mStep = step;
@@ -74,26 +71,26 @@ void IParam::Init(EParamType type, const char* name, double defaultValue, double
 }
 
 void IParam::InitBool(const char* name, bool defaultValue, const char* label, int flags,
-                      const char* group, const char* offText, const char* onText)
+                      const char* /*group*/, const char* offText, const char* onText)
 {
   Init(kTypeBool, name, defaultValue ? 1.0 : 0.0, 0.0, 1.0, 1.0, label, flags | kFlagStepped,
-       group, ShapeLinear(), kUnitCustom);
+       ShapeLinear());
   SetDisplayText(0.0, offText);
   SetDisplayText(1.0, onText);
 }
 
 void IParam::InitEnum(const char* name, int defaultValue, int nEnums, const char* label, int flags,
-                      const char* group)
+                      const char* /*group*/)
 {
   Init(kTypeEnum, name, defaultValue, 0.0, std::max(nEnums - 1, 0), 1.0, label,
-       flags | kFlagStepped, group, ShapeLinear(), kUnitCustom);
+       flags | kFlagStepped, ShapeLinear());
 }
 
 void IParam::InitDouble(const char* name, double defaultValue, double minVal, double maxVal,
-                        double step, const char* label, int flags, const char* group,
-                        const Shape& shape, EParamUnit unit)
+                        double step, const char* label, int flags, const char* /*group*/,
+                        const Shape& shape, EParamUnit /*unit*/)
 {
-  Init(kTypeDouble, name, defaultValue, minVal, maxVal, step, label, flags, group, shape, unit);
+  Init(kTypeDouble, name, defaultValue, minVal, maxVal, step, label, flags, shape);
 }
 
 void IParam::SetDisplayText(double value, const char* text)

@@ -53,6 +53,7 @@ public:
                 const char* group = "", const char* offText = "off", const char* onText = "on");
   void InitEnum(const char* name, int defaultValue, int nEnums, const char* label = "",
                 int flags = kFlagsNone, const char* group = "");
+  // Groups and units are accepted for the declaration's sake; this kit shows neither.
   void InitDouble(const char* name, double defaultValue, double minVal, double maxVal, double step,
                   const char* label = "", int flags = kFlagsNone, const char* group = "",
                   const Shape& shape = ShapeLinear(), EParamUnit unit = kUnitCustom);
@@ -76,15 +77,12 @@ public:
   bool GetStepped() const { return (mFlags & kFlagStepped) != 0; }
   const char* GetName() const { return mName.c_str(); }
   const char* GetLabel() const { return mLabel.c_str(); }
-  const char* GetGroup() const { return mGroup.c_str(); }
-  EParamUnit Unit() const { return mUnit; }
   double GetMin() const { return mMin; }
   double GetMax() const { return mMax; }
   double GetRange() const { return mMax - mMin; }
   double GetStep() const { return mStep; }
   double GetDefault(bool normalized = false) const { return normalized ? ToNormalized(mDefault) : mDefault; }
 
-  int NDisplayTexts() const { return static_cast<int>(mDisplayTexts.size()); }
   // The display text set for this value, or null.
   const char* GetDisplayText(double value) const;
 
@@ -98,11 +96,9 @@ public:
 
 private:
   void Init(EParamType type, const char* name, double defaultValue, double minVal, double maxVal,
-            double step, const char* label, int flags, const char* group, const Shape& shape,
-            EParamUnit unit);
+            double step, const char* label, int flags, const Shape& shape);
 
   EParamType mType = kTypeNone;
-  EParamUnit mUnit = kUnitCustom;
   int mFlags = kFlagsNone;
   double mMin = 0.0;
   double mMax = 1.0;
@@ -113,7 +109,6 @@ private:
   std::unique_ptr<Shape> mShape;
   std::string mName;
   std::string mLabel;
-  std::string mGroup;
   std::vector<std::pair<double, std::string>> mDisplayTexts;
 };
 

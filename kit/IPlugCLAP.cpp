@@ -87,8 +87,7 @@ bool IPlugCLAP::init()
   // Decided once here, so that process never calls the host's log.
   mProcessStatus = canUseHostTail() ? CLAP_PROCESS_TAIL : CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
 
-  // The instance timer starts here unless mNoTimer is set.
-  (void)mNoTimer;
+  // Instance timer: started here unless mNoTimer is set.
   return true;
 }
 
@@ -466,7 +465,6 @@ void IPlugCLAP::UpdateTimeInfo(const clap_event_transport_t* transport)
   timeInfo.mPPQPos = (transport->flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE)
                        ? static_cast<double>(transport->song_pos_beats) / CLAP_BEATTIME_FACTOR
                        : -1.0;
-  timeInfo.mTransportIsRunning = (transport->flags & CLAP_TRANSPORT_IS_PLAYING) != 0;
   SetTimeInfo(timeInfo);
 }
 

@@ -21,9 +21,6 @@ class IPlugCLAP : public IPlugAPIBase, public IPlugProcessor, public clap::helpe
 public:
   IPlugCLAP(const InstanceInfo& info, const Config& config);
 
-  // The audio-port configuration in use (an index into the channel I/O list).
-  int GetCurrentIOConfigIdx() const { return mIOConfigIdx; }
-
   // -- Editor edits, on their way to the host
   void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
   void EndInformHostOfParamChangeFromUI(int paramIdx) override;

@@ -29,7 +29,6 @@ struct ITimeInfo
   double mTempo = 120.0;      // beats per minute; 120 when the host gives none
   double mSamplePos = -1.0;   // the seconds time line in samples; -1 without one
   double mPPQPos = -1.0;      // the song position in beats; -1 without one
-  bool mTransportIsRunning = false;
 };
 
 class IPlugProcessor
@@ -61,7 +60,6 @@ public:
   double GetTempo() const { return mTimeInfo.mTempo; }
   double GetSamplePos() const { return mTimeInfo.mSamplePos; }
   double GetPPQPos() const { return mTimeInfo.mPPQPos; }
-  bool GetTransportIsRunning() const { return mTimeInfo.mTransportIsRunning; }
 
   // Reads "1-1 2-1 2.1-2": false (and no configurations) when malformed.
   static bool ParseChannelIOStr(const char* str, std::vector<IOConfig>& configs);

@@ -135,7 +135,7 @@ iplug::Config MakeConfig()
   config.plugDoesMidiOut = false;
   config.plugDoesMPE = false;
   config.plugDoesChunks = false;
-  config.plugType = iplug::kEffect;
+  config.plugType = 0;
   config.plugHasUI = true;
   config.plugWidth = 790;
   config.plugHeight = 350;
