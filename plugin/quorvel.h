@@ -140,6 +140,7 @@ private:
   void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource,
                   double defaultStrength);
 
-  // -- Audio engine state (mPendingValues first)
+protected:
+  // -- Audio engine state, in member order (mPendingValues first)
   PendingParamValues mPendingValues;
 };
