@@ -1,10 +1,9 @@
 #include "tools/cli/CliSupport.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace quorvel::cli {
 
@@ -127,32 +126,62 @@ std::string PortFlagsText(uint32_t flags) {
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
     why = "cannot open '" + path + "': " + std::strerror(errno);
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    why = "cannot read '" + path + "'";
+  bytes.clear();
+  uint8_t block[65536];
+  size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0)
+    bytes.insert(bytes.end(), block, block + n);
+  const bool failed = std::ferror(file) != 0;
+  const int readErrno = errno;
+  std::fclose(file);
+  if (failed) {
+    why = "cannot read '" + path + "': " + std::strerror(readErrno);
     return false;
   }
   return true;
 }
 
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
     why = "cannot create '" + path + "': " + std::strerror(errno);
     return false;
   }
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
-    why = "cannot write '" + path + "'";
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeErrno = errno;
+  if (std::fclose(file) != 0 || !written) {
+    why = "cannot write '" + path + "': " + std::strerror(written ? errno : writeErrno);
     return false;
   }
   return true;
+}
+
+void TextTable::AddRow(std::vector<std::string> cells) {
+  if (cells.size() > mWidths.size())
+    mWidths.resize(cells.size(), 0);
+  for (size_t i = 0; i < cells.size(); ++i)
+    mWidths[i] = std::max(mWidths[i], cells[i].size());
+  mRows.push_back(std::move(cells));
+}
+
+void TextTable::Print(std::string_view indent, const std::vector<bool>& rightAligned) const {
+  for (const auto& row : mRows) {
+    std::string line(indent);
+    for (size_t i = 0; i < row.size(); ++i) {
+      const bool right = i < rightAligned.size() && rightAligned[i];
+      const std::string pad(mWidths[i] - row[i].size(), ' ');
+      // The last cell is not padded on the right, so lines carry no trailing blanks.
+      line += right ? pad + row[i] : (i + 1 < row.size() ? row[i] + pad : row[i]);
+      if (i + 1 < row.size())
+        line += "  ";
+    }
+    std::printf("%s\n", line.c_str());
+  }
 }
 
 }  // namespace quorvel::cli

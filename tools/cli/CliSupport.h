@@ -40,6 +40,17 @@ std::string FormatNumber(double value);  // shortest form that reads back the sa
 std::string ParamFlagsText(clap_param_info_flags flags);
 std::string PortFlagsText(uint32_t flags);
 
+// Columns padded to their widest cell, two blanks apart.
+class TextTable {
+ public:
+  void AddRow(std::vector<std::string> cells);
+  void Print(std::string_view indent, const std::vector<bool>& rightAligned = {}) const;
+
+ private:
+  std::vector<std::vector<std::string>> mRows;
+  std::vector<size_t> mWidths;
+};
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why);
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why);
 

@@ -1,7 +1,6 @@
 // quorvel-host info <module>: what a DAW learns when it scans a module. For each plug-in
 // of the factory: the descriptor; then, from an initialised instance, the parameters
 // (range, default, default as text, flags), the audio ports and the port configurations.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -37,21 +36,17 @@ void PrintParameters(host::PluginInstance& instance) {
   std::printf("\n  parameters (%zu)\n", infos.size());
   if (infos.empty())
     return;
-  int nameWidth = 4;
-  for (const auto& info : infos)
-    nameWidth = std::max<int>(nameWidth, static_cast<int>(std::string(info.name).size()));
-  std::printf("  %6s  %-*s  %10s  %10s  %10s  %-18s  %s\n", "id", nameWidth, "name", "min", "max",
-              "default", "default as text", "flags");
+  TextTable table;
+  table.AddRow({"id", "name", "min", "max", "default", "default as text", "flags"});
   for (const auto& info : infos) {
-    const std::string text = instance.ValueToText(info.id, info.default_value).value_or("(refused)");
-    std::printf("  %6u  %-*s  %10s  %10s  %10s  %-18s  %s", info.id, nameWidth, info.name,
-                FormatNumber(info.min_value).c_str(), FormatNumber(info.max_value).c_str(),
-                FormatNumber(info.default_value).c_str(), text.c_str(),
-                ParamFlagsText(info.flags).c_str());
+    std::string flags = ParamFlagsText(info.flags);
     if (info.module[0] != '\0')
-      std::printf("  module %s", info.module);
-    std::printf("\n");
+      flags += std::string("  module ") + info.module;
+    table.AddRow({std::to_string(info.id), info.name, FormatNumber(info.min_value),
+                  FormatNumber(info.max_value), FormatNumber(info.default_value),
+                  instance.ValueToText(info.id, info.default_value).value_or("(refused)"), flags});
   }
+  table.Print("  ", {true, false, true, true, true, false, false});
 }
 
 void PrintPorts(host::PluginInstance& instance) {

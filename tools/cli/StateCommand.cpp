@@ -2,7 +2,6 @@
 // saved state as a DAW keeps it in a project. Save writes a fresh instance's state to the
 // file; load gives the file to a fresh instance and prints the parameter values it then
 // reports.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -32,21 +31,15 @@ int Save(const std::string& modulePath, const std::string& file) {
 }
 
 void PrintValues(host::PluginInstance& instance) {
-  const auto infos = instance.ParamInfos();
-  int nameWidth = 4;
-  for (const auto& info : infos)
-    nameWidth = std::max<int>(nameWidth, static_cast<int>(std::string(info.name).size()));
-  std::printf("%6s  %-*s  %12s  %s\n", "id", nameWidth, "name", "value", "as text");
-  for (const auto& info : infos) {
+  TextTable table;
+  table.AddRow({"id", "name", "value", "as text"});
+  for (const auto& info : instance.ParamInfos()) {
     const auto value = instance.ParamValue(info.id);
-    if (!value) {
-      std::printf("%6u  %-*s  %12s\n", info.id, nameWidth, info.name, "(refused)");
-      continue;
-    }
-    const std::string text = instance.ValueToText(info.id, *value).value_or("(refused)");
-    std::printf("%6u  %-*s  %12s  %s\n", info.id, nameWidth, info.name, FormatNumber(*value).c_str(),
-                text.c_str());
+    const std::string text =
+        value ? instance.ValueToText(info.id, *value).value_or("(refused)") : std::string();
+    table.AddRow({std::to_string(info.id), info.name, value ? FormatNumber(*value) : "(refused)", text});
   }
+  table.Print("", {true, false, true, false});
 }
 
 int Load(const std::string& modulePath, const std::string& file) {
