@@ -1,5 +1,6 @@
-// The subcommands of quorvel-host. Each lives in its own file and has one row in the
-// table of Commands.cpp; main dispatches on the first argument.
+// The subcommands of quorvel-host. Each lives in its own file (XxxCommand.cpp) with a
+// `int RunXxx(const Args&)` declared below and one row in the table of Commands.cpp;
+// main dispatches on the first argument. CliSupport.h has the shared exit codes.
 #pragma once
 
 #include <span>
