@@ -111,7 +111,9 @@ void Host::RecordCall(const char* what, bool allowedHere, AddFn&& add) {
 const void* Host::GetExtension(const clap_host_t* host, const char* id) {
   Host& self = From(host);
   if (id == nullptr) {
-    self.RecordCall("get_extension with a null id", true, [](HostCalls&, CallThread) {});
+    self.RecordCall("get_extension", true, [](HostCalls& calls, CallThread) {
+      calls.violations.emplace_back("get_extension called with a null id");
+    });
     return nullptr;
   }
   self.RecordCall("get_extension", true,
@@ -157,8 +159,11 @@ void Host::RequestCallback(const clap_host_t* host) {
 void Host::Log(const clap_host_t* host, clap_log_severity severity, const char* msg) {
   Host& self = From(host);
   const std::string text = msg != nullptr ? msg : "";
-  self.RecordCall(msg != nullptr ? "log" : "log with a null message", msg != nullptr,
-                  [&](HostCalls& calls, CallThread t) { calls.logs.push_back({severity, text, t}); });
+  self.RecordCall("log", true, [&](HostCalls& calls, CallThread t) {
+    if (msg == nullptr)
+      calls.violations.emplace_back("log called with a null message");
+    calls.logs.push_back({severity, text, t});
+  });
   if (self.mEchoLog)
     std::fprintf(stderr, "[plug-in %s] %s\n", SeverityName(severity), text.c_str());
 }
