@@ -6,11 +6,19 @@
 #include "IGEditorDelegate.h"
 #include "IParam.h"
 
+#include <span>
 #include <vector>
 
 namespace iplug {
 
 constexpr int MAX_PRESET_NAME_LEN = 256;
+
+// One parameter a preset sets, in the parameter's own units.
+struct NamedParamValue
+{
+  int paramIdx;
+  double value;
+};
 
 // One preset slot: filled by the plug-in's presets, laid out like the saved state.
 struct IPreset
@@ -29,7 +37,22 @@ public:
   IParam* GetParam(int paramIdx);
   const IParam* GetParam(int paramIdx) const;
 
+  // -- Preset slots. Each Make... call fills the first free slot and answers
+  // false when none is left; a null name is stored as "Empty".
   int NPresets() const { return static_cast<int>(mPresets.size()); }
+  // Slots holding every parameter's current value.
+  bool MakeDefaultPreset(const char* name = nullptr, int nPresets = 1);
+  // The named values, the current values for the others. Refused, with no
+  // slot taken, when an index is not a parameter's.
+  bool MakePresetFromNamedParams(const char* name, std::span<const NamedParamValue> values);
+  // The slot, or null beyond the slots.
+  const IPreset* GetPreset(int idx) const;
+  // The slot's name; empty beyond the slots.
+  const char* GetPresetName(int idx) const;
+  // Applies an initialised slot's values (each parameter passes through
+  // OnParamChange) and makes it the current preset.
+  bool RestorePreset(int idx);
+  int GetCurrentPresetIdx() const { return mCurrentPresetIdx; }
 
   // Appends every parameter's value.
   virtual bool SerializeState(IByteChunk& chunk) const;
@@ -49,6 +72,13 @@ public:
 protected:
   std::vector<IParam> mParams;
   std::vector<IPreset> mPresets;
+
+private:
+  std::vector<double> CurrentParamValues() const;
+  IPreset* FirstFreePreset();
+  void FillPreset(IPreset& preset, const char* name, std::span<const double> values);
+
+  int mCurrentPresetIdx = 0;
 };
 
 } // namespace iplug

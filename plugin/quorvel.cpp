@@ -159,6 +159,7 @@ Quorvel::Quorvel(const iplug::InstanceInfo& info)
   InitParameters();
   for (int i = 0; i < kNumParams; ++i)
     OnParamChange(i);
+  MakePresets();
 }
 
 Quorvel::~Quorvel() = default;

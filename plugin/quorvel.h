@@ -136,6 +136,9 @@ public:
   // -- Editor
 
 private:
+  // Slot 0 "Empty" (the declared defaults), slots 1 to 26 the factory presets.
+  void MakePresets();
+
   void InitParameters();
   void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource,
                   double defaultStrength);
