@@ -138,6 +138,7 @@ const clap_plugin_params_t Plugin::sParams = {clapParamsCount,       clapParamsI
                                               clapParamsValue,       clapParamsValueToText,
                                               clapParamsTextToValue, clapParamsFlush};
 const clap_plugin_state_t Plugin::sState = {clapStateSave, clapStateLoad};
+const clap_plugin_preset_load_t Plugin::sPresetLoad = {clapPresetLoadFromLocation};
 const clap_plugin_audio_ports_t Plugin::sAudioPorts = {clapAudioPortsCount, clapAudioPortsInfo};
 const clap_plugin_audio_ports_config_t Plugin::sAudioPortsConfig = {
   clapAudioPortsConfigCount, clapAudioPortsGetConfig, clapAudioPortsSetConfig};
@@ -197,6 +198,9 @@ const void* Plugin::clapGetExtension(const clap_plugin_t* plugin, const char* id
     return &sParams;
   if (!std::strcmp(id, CLAP_EXT_STATE) && self.implementsState())
     return &sState;
+  if ((!std::strcmp(id, CLAP_EXT_PRESET_LOAD) || !std::strcmp(id, CLAP_EXT_PRESET_LOAD_COMPAT)) &&
+      self.implementsPresetLoad())
+    return &sPresetLoad;
   if (!std::strcmp(id, CLAP_EXT_AUDIO_PORTS) && self.implementsAudioPorts())
     return &sAudioPorts;
   if (!std::strcmp(id, CLAP_EXT_AUDIO_PORTS_CONFIG) && self.implementsAudioPortsConfig())
@@ -282,6 +286,19 @@ bool Plugin::clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* st
   try
   {
     return from(plugin).stateLoad(stream);
+  }
+  catch (...)
+  {
+    return false;
+  }
+}
+
+bool Plugin::clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t locationKind,
+                                        const char* location, const char* loadKey)
+{
+  try
+  {
+    return from(plugin).presetLoadFromLocation(locationKind, location, loadKey);
   }
   catch (...)
   {

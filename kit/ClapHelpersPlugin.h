@@ -56,6 +56,14 @@ protected:
   virtual bool stateSave(const clap_ostream_t* stream) { (void)stream; return false; }
   virtual bool stateLoad(const clap_istream_t* stream) { (void)stream; return false; }
 
+  // -- clap.preset-load (offered under its draft id as well)
+  virtual bool implementsPresetLoad() const { return false; }
+  virtual bool presetLoadFromLocation(uint32_t locationKind, const char* location, const char* loadKey)
+  {
+    (void)locationKind, (void)location, (void)loadKey;
+    return false;
+  }
+
   // -- clap.audio-ports
   virtual bool implementsAudioPorts() const { return false; }
   virtual uint32_t audioPortsCount(bool isInput) const { (void)isInput; return 0; }
@@ -139,6 +147,8 @@ private:
                               const clap_output_events_t* out);
   static bool clapStateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream);
   static bool clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream);
+  static bool clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t locationKind,
+                                         const char* location, const char* loadKey);
   static uint32_t clapAudioPortsCount(const clap_plugin_t* plugin, bool isInput);
   static bool clapAudioPortsInfo(const clap_plugin_t* plugin, uint32_t index, bool isInput,
                                  clap_audio_port_info_t* info);
@@ -153,6 +163,7 @@ private:
 
   static const clap_plugin_params_t sParams;
   static const clap_plugin_state_t sState;
+  static const clap_plugin_preset_load_t sPresetLoad;
   static const clap_plugin_audio_ports_t sAudioPorts;
   static const clap_plugin_audio_ports_config_t sAudioPortsConfig;
   static const clap_plugin_latency_t sLatency;

@@ -3,10 +3,13 @@
 #include "DenormalGuard.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace iplug {
 
@@ -44,6 +47,27 @@ std::string IOConfigName(const IOConfig& io)
   for (int bus = 0; bus < io.NBuses(kOutput); ++bus)
     name += (bus > 0 ? " + " : "") + ChannelsName(io.NChansOnBus(kOutput, bus)) + " out";
   return name;
+}
+
+// A preset's load key is its slot index written the one way preset discovery
+// writes it: digits only, no sign, blank or leading zero, at most INT_MAX.
+// Parsed by hand so that neither the locale nor an overflow can bend it.
+std::optional<int> ParsePresetLoadKey(std::string_view key)
+{
+  if (key.empty() || (key.size() > 1 && key.front() == '0'))
+    return std::nullopt;
+
+  int value = 0;
+  for (const char c : key)
+  {
+    if (c < '0' || c > '9')
+      return std::nullopt;
+    const int digit = c - '0';
+    if (value > (INT_MAX - digit) / 10)
+      return std::nullopt;
+    value = value * 10 + digit;
+  }
+  return value;
 }
 
 // Channel c of a host buffer, in whichever sample size the host chose.
@@ -362,6 +386,32 @@ bool IPlugCLAP::stateLoad(const clap_istream_t* stream)
   if (canUseHostParams())
     hostParams()->rescan(host(), CLAP_PARAM_RESCAN_VALUES);
   return true;
+}
+
+// ---- Preset load ----------------------------------------------------------------
+
+bool IPlugCLAP::presetLoadFromLocation(uint32_t locationKind, const char* location, const char* loadKey)
+{
+  if (locationKind != CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN || location || !loadKey || !*loadKey)
+    return ReportPresetLoadError(locationKind, location, loadKey);
+
+  // RestorePreset refuses slots beyond the count and slots without a preset.
+  const std::optional<int> idx = ParsePresetLoadKey(loadKey);
+  if (!idx || !RestorePreset(*idx))
+    return ReportPresetLoadError(CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, loadKey);
+
+  if (canUseHostParams())
+    hostParams()->rescan(host(), CLAP_PARAM_RESCAN_VALUES);
+  if (canUseHostPresetLoad())
+    hostPresetLoad()->loaded(host(), CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, loadKey);
+  return true;
+}
+
+bool IPlugCLAP::ReportPresetLoadError(uint32_t locationKind, const char* location, const char* loadKey) const
+{
+  if (canUseHostPresetLoad())
+    hostPresetLoad()->on_error(host(), locationKind, location, loadKey, 0, "Unknown factory preset");
+  return false;
 }
 
 // ---- Audio ports ----------------------------------------------------------------

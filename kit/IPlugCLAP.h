@@ -49,6 +49,10 @@ protected:
   bool stateSave(const clap_ostream_t* stream) override;
   bool stateLoad(const clap_istream_t* stream) override;
 
+  // -- clap.preset-load: a preset slot by its index in decimal, as preset discovery lists it
+  bool implementsPresetLoad() const override { return NPresets() > 0; }
+  bool presetLoadFromLocation(uint32_t locationKind, const char* location, const char* loadKey) override;
+
   // -- clap.audio-ports and clap.audio-ports-config
   bool implementsAudioPorts() const override { return true; }
   uint32_t audioPortsCount(bool isInput) const override;
@@ -82,6 +86,8 @@ private:
   // A host value (normalised for numbers) as the parameter's own value, and back.
   static double FromHostValue(const IParam& param, double hostValue);
   static double ToHostValue(const IParam& param, double value);
+
+  bool ReportPresetLoadError(uint32_t locationKind, const char* location, const char* loadKey) const;
 
   void ProcessParamEvents(const clap_input_events_t* in);
   void QueueParamChangeToHost(const ParamToHost& change);

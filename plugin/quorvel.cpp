@@ -2,6 +2,7 @@
 // construction, parameter table and parameter-change hook.
 #include "plugin/quorvel.h"
 
+#include "kit/IPlugCLAPPresetProvider.h"
 #include "kit/WDL_Mutex.h"
 
 #include <cstring>
@@ -345,6 +346,45 @@ const clap_plugin_t* clap_create_plugin(const clap_plugin_factory_t*, const clap
 
 const clap_plugin_factory_t clap_factory = {clap_get_plugin_count, clap_get_plugin_descriptor, clap_create_plugin};
 
+// ---- Preset-discovery factory -------------------------------------------------------
+
+const clap_preset_discovery_provider_descriptor_t gPresetProviderDesc = {CLAP_VERSION, kPluginId,
+                                                                         "Quorvel Factory Presets", kVendorName};
+
+uint32_t clap_preset_provider_count(const clap_preset_discovery_factory_t*) { return 1; }
+
+const clap_preset_discovery_provider_descriptor_t* clap_preset_provider_descriptor(
+  const clap_preset_discovery_factory_t*, uint32_t index)
+{
+  return index == 0 ? &gPresetProviderDesc : nullptr;
+}
+
+const clap_preset_discovery_provider_t* clap_create_preset_provider(const clap_preset_discovery_factory_t*,
+                                                                   const clap_preset_discovery_indexer_t* indexer,
+                                                                   const char* providerId)
+{
+  std::lock_guard<std::mutex> lock(gClapEntryMutex);
+  if (gClapEntryInitCount == 0 || !indexer || !indexer->declare_location || indexer->clap_version.major == 0 ||
+      !providerId || std::strcmp(providerId, kPluginId) != 0)
+    return nullptr;
+
+  // The provider builds its instances later, in its init, through MakePlug.
+  try
+  {
+    auto* provider = new iplug::IPlugCLAPPresetProvider(&gPresetProviderDesc, indexer, gPluginDesc.get(),
+                                                        iplug::MakePlug);
+    return provider->GetProvider();
+  }
+  catch (...)
+  {
+    return nullptr;
+  }
+}
+
+const clap_preset_discovery_factory_t clap_preset_factory = {clap_preset_provider_count,
+                                                             clap_preset_provider_descriptor,
+                                                             clap_create_preset_provider};
+
 const void* clap_get_factory(const char* factoryId)
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
@@ -352,8 +392,9 @@ const void* clap_get_factory(const char* factoryId)
     return nullptr;
   if (!std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID))
     return &clap_factory;
-  // The preset-discovery factory (CLAP_PRESET_DISCOVERY_FACTORY_ID and its
-  // _COMPAT id) is answered here once the factory presets are offered.
+  if (!std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) ||
+      !std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT))
+    return &clap_preset_factory;
   return nullptr;
 }
 
