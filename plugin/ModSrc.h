@@ -2,23 +2,13 @@
 // One modulation destination of the engine: which source moves it, how far, where
 // it last stood, and the per-block curve the stages read sample by sample.
 
-#include <cstdint>
 #include "dsp/GrowBuffer.h"
 
-// The value order is the one the "... modulation source" parameters are saved in.
-enum ESrc : int32_t
-{
-  kSrcLFO1 = 0,
-  kSrcADSR = 1,
-  kSrcNone = 2,
-  kSrcEnvFollower = 3,
-  kSrcLFO2 = 4,
-  kNumSrcs
-};
+#include <cstdint>
 
 struct ModSrc
 {
-  int32_t source = kSrcNone;
+  int32_t source = 2;  // an ESrc value: "no modulation" until the first block
   double strength = 0.0;
   // Normalised over the destination's range, in the knob's own (shaped) domain.
   double displayPosition = 0.0;
