@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 template <typename T>
 class GrowBuffer
@@ -20,8 +21,17 @@ public:
       CopyFrom(other);
     return *this;
   }
-  GrowBuffer(GrowBuffer&&) noexcept = default;
-  GrowBuffer& operator=(GrowBuffer&&) noexcept = default;
+  GrowBuffer(GrowBuffer&& other) noexcept
+    : mData(std::move(other.mData))
+    , mSize(std::exchange(other.mSize, 0))
+  {
+  }
+  GrowBuffer& operator=(GrowBuffer&& other) noexcept
+  {
+    mData = std::move(other.mData);
+    mSize = std::exchange(other.mSize, 0);
+    return *this;
+  }
 
   // Grows to n elements, keeping the existing ones and value-initialising the new
   // ones; a smaller or equal n changes nothing.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 TEST(GrowBuffer, GrowsKeepingItsPrefixAndNeverShrinks)
 {
   GrowBuffer<double> buffer;
@@ -29,7 +31,7 @@ TEST(GrowBuffer, GrowsKeepingItsPrefixAndNeverShrinks)
   EXPECT_EQ(buffer[1], 2.0);
 }
 
-TEST(GrowBuffer, CopiesAreIndependent)
+TEST(GrowBuffer, CopiesAreIndependentAndMovesLeaveItEmpty)
 {
   GrowBuffer<float> a;
   a.Resize(2);
@@ -39,4 +41,9 @@ TEST(GrowBuffer, CopiesAreIndependent)
   EXPECT_EQ(a[0], 5.0f);
   EXPECT_EQ(b.size(), 2u);
   EXPECT_NE(a.data(), b.data());
+
+  GrowBuffer<float> c = std::move(b);
+  EXPECT_EQ(c[0], 7.0f);
+  EXPECT_EQ(b.size(), 0u); // a moved-from buffer is empty, not dangling
+  EXPECT_EQ(b.data(), nullptr);
 }
