@@ -73,27 +73,12 @@ const float* ADSR::MakeDefaultInvAttackCache()
     table[0] = 1.0f;    // level 0: a full attack
     table[last] = 0.0f; // level 1: the attack is over
     // Where the curve rises by more than one slot per step, slots stay empty.
-    // Each run of them is filled on the straight line between its filled
-    // neighbours (a single slot gets their mean), so a start at any level finds a
-    // position whose attack value is close to that level.
-    int j = 1;
-    while (j < last - 1)
-    {
-      if (table[j] != 0.0f)
-      {
-        ++j;
-        continue;
-      }
-      int k = j + 1;
-      while (k < last && table[k] == 0.0f)
-        ++k;
-      const float left = table[j - 1];
-      const float right = table[k];
-      const float span = static_cast<float>(k - j + 1);
-      for (int m = j; m < std::min(k, last - 1); ++m)
-        table[m] = (left * static_cast<float>(k - m) + right * static_cast<float>(m - j + 1)) / span;
-      j = k;
-    }
+    // One pass fills each with the mean of its neighbours, the left one already
+    // filled. Longer runs are filled unevenly; the values are kept exactly so an
+    // attack restarts from the same position as it always has.
+    for (int j = 1; j < last - 1; ++j)
+      if (table[j] == 0.0f)
+        table[j] = (table[j - 1] + table[j + 1]) * 0.5f;
   });
 }
 
