@@ -33,7 +33,8 @@ TEST_P(EngineLongRun, EveryOutputSampleIsFiniteAndNormal) {
   constexpr uint32_t kMaxBlock = 4096;
   const auto [sampleRate, blockSize] = GetParam();
   EngineHarness h;
-  h.Open(kStereoSidechain, {}, sampleRate, kMaxBlock, SampleFormat::kFloat32);
+  // Activated for the block size in use, as a host does; the meter interval follows it.
+  h.Open(kStereoSidechain, {}, sampleRate, blockSize ? blockSize : kMaxBlock, SampleFormat::kFloat32);
   const auto params = h.Instance().ParamInfos();
   auto& buffers = h.Buffers();
   const clap_plugin_t* plugin = h.Instance().Plugin();
@@ -41,7 +42,7 @@ TEST_P(EngineLongRun, EveryOutputSampleIsFiniteAndNormal) {
   const auto total = static_cast<uint64_t>(QUORVEL_LONG_RUN_SECONDS * sampleRate);
   uint64_t bad = 0, firstBad = 0;
   h.Instance().Audio().Run([&] {
-    std::mt19937 random(static_cast<uint32_t>(sampleRate) + blockSize);
+    std::minstd_rand random(static_cast<uint32_t>(sampleRate) + blockSize);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     Noise noise(random());
     quorvel::host::InputEventList events;
