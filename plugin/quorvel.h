@@ -187,7 +187,7 @@ private:
 protected:
   // -- Audio engine state, in member order (mPendingValues first)
   PendingParamValues mPendingValues;
-  // The idle hook reads these five on the timer thread, a whole byte at a time.
+  // Stage flags; the idle hook reads the five atomic ones on the timer thread, a byte at a time.
   bool mSidechainOn = false;
   std::atomic<bool> mFilterOn{false};
   std::atomic<bool> mDriveOn{false};
