@@ -446,8 +446,8 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   CopyInputs(inputs, n);
 
   // The LFOs' block buffers are this block's scratch copies: the sources halve them in place.
-  double* lfo1 = const_cast<double*>(mLFO1.CalcBuf(n));
-  double* lfo2 = const_cast<double*>(mLFO2.CalcBuf(n));
+  double* lfo1 = mLFO1.CalcBuf(n);
+  double* lfo2 = mLFO2.CalcBuf(n);
   CalcModSources(mDetectorL.data(), mDetectorR.data(), mEnvBuf.data(), mADSRBuf.data(), lfo1, lfo2, n);
   const double* env = mEnvBuf.data();
   const double* adsr = mADSRBuf.data();
@@ -503,8 +503,8 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     if (filterOn || driveOn || phaserOn)
       OverloadClipPass(n);
     // The chorus delay swings with its own pair of LFOs at half the rate.
-    double* lfo3 = const_cast<double*>(mLFO3.CalcBuf(n));
-    double* lfo4 = const_cast<double*>(mLFO4.CalcBuf(n));
+    double* lfo3 = mLFO3.CalcBuf(n);
+    double* lfo4 = mLFO4.CalcBuf(n);
     for (int i = 0; i < n; ++i)
     {
       lfo3[i] *= 0.5;
