@@ -125,6 +125,15 @@ std::string PortFlagsText(uint32_t flags) {
                           });
 }
 
+std::string PresetFlagsText(uint32_t flags) {
+  return FlagsText(flags, {
+                              {CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT, "factory"},
+                              {CLAP_PRESET_DISCOVERY_IS_USER_CONTENT, "user"},
+                              {CLAP_PRESET_DISCOVERY_IS_DEMO_CONTENT, "demo"},
+                              {CLAP_PRESET_DISCOVERY_IS_FAVORITE, "favorite"},
+                          });
+}
+
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {

@@ -39,6 +39,7 @@ void ReportViolations(const host::Host& host);
 std::string FormatNumber(double value);  // shortest form that reads back the same
 std::string ParamFlagsText(clap_param_info_flags flags);
 std::string PortFlagsText(uint32_t flags);
+std::string PresetFlagsText(uint32_t flags);  // preset-discovery flags
 
 // Columns padded to their widest cell, two blanks apart.
 class TextTable {

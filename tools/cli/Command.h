@@ -24,5 +24,6 @@ int RunInfo(const Args& args);
 int RunState(const Args& args);
 int RunRender(const Args& args);
 int RunBench(const Args& args);
+int RunPresets(const Args& args);
 
 }  // namespace quorvel::cli

@@ -19,6 +19,9 @@ constexpr Command kCommands[] = {
      "[--block <frames>] [--seconds <s>]",
      "time the plug-in on stereo noise or silence and print nanoseconds per frame",
      &RunBench},
+    {"presets", "<module>",
+     "list every preset the module's preset discovery offers, with the key --preset takes",
+     &RunPresets},
 };
 }  // namespace
 
