@@ -1,8 +1,8 @@
 #pragma once
 // Where the module and its files are, and the per-user folders the kit can ask for. Every
-// answer is written into a caller-owned WDL_String, replacing its content: an empty string
-// means not determined or not found, and folder answers end with "/" unless the table of
-// the platform implementation says otherwise. A null module address means this module.
+// answer is written into a caller-owned WDL_String, replacing its content; an empty string
+// means not determined or not found. The module's folders and the host's folder end with
+// "/", the per-user folders do not. A null module address means this module.
 
 #include "WDL_String.h"
 

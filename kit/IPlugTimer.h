@@ -15,7 +15,8 @@ class Timer
 {
 public:
   // A running timer whose first call comes one period from now; the caller owns it and
-  // deleting it stops it. Answers null for an empty function.
+  // deleting it stops it. Answers null for an empty function, or when no thread could be
+  // started.
   static Timer* Create(ITimerFunction func, uint32_t intervalMs);
 
   virtual ~Timer() = default;

@@ -69,8 +69,7 @@ void LinuxTimerWorker::Start()
 {
   // Held so that a callback stopping its timer sees the thread handle fully assigned.
   std::lock_guard guard(mStopMutex);
-  if (!mStopped && !mThread.joinable())
-    mThread = std::thread(TimerWorkerLoop, mState);
+  mThread = std::thread(TimerWorkerLoop, mState);
 }
 
 void LinuxTimerWorker::RequestStop(State& state)
