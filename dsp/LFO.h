@@ -1,0 +1,75 @@
+#pragma once
+
+// Table-driven low-frequency oscillator. One cycle of each shape lives in a
+// process-wide table of 8192 floats; an LFO walks its phase through the current
+// table and interpolates linearly between neighbouring entries.
+//
+// The phase advances by 0.5 x frequency / sample rate per sample, so a frequency
+// of 2 makes one cycle per second. Every caller reads its frequency that way.
+
+#include "dsp/GrowBuffer.h"
+#include "dsp/ShapeTable.h"
+
+class LFO
+{
+public:
+  enum ELFOShape : int
+  {
+    kSine = 0,
+    kTriangle,
+    kBezier,
+    kSaw,
+    kSquare,
+    kNumShapes
+  };
+
+  static constexpr int kTableSize = kShapeTableSize;
+
+  // Builds every shape table, so that a later shape change on the audio thread
+  // only looks one up.
+  LFO();
+
+  // The table of a shape, built on first request; values outside 0..4 give the
+  // triangle. Tables are shared read-only and live until process exit.
+  static const float* MakeLFOCache(ELFOShape shape);
+  static const float* MakeSineCache();
+  static const float* MakeTriCache();
+  static const float* MakeBezCache();
+  static const float* MakeSawCache();
+  static const float* MakeSquareCache();
+
+  // Switches the table and continues from the same phase. Null is ignored.
+  void SetShape(const float* table);
+
+  // Non-finite or non-positive rates are ignored.
+  void Reset(double sampleRate);
+  // Non-finite values are ignored; 0 also puts the phase back to 0.
+  void SetFreq(double hz);
+  void Restart() { mPhase = 0.0; }
+
+  double Calc();
+  // The value at the phase the next Calc would reach, shifted by offset (cycles);
+  // the phase itself does not move.
+  double CalcPhaseOffset(double offset) const;
+
+  // Writes the next n samples into the LFO's own buffer without committing the
+  // phase; Advance(n) commits it afterwards. The buffer grows to the largest n
+  // asked for, so calling CalcBuf with the host's block size at activation keeps
+  // the audio thread free of allocation. With n < 1 the buffer is returned as it is.
+  double* CalcBuf(int n);
+  void Advance(int n);
+
+  double GetFreq() const { return mFreq; }
+  double GetPhase() const { return mPhase; }
+  const float* GetTable() const { return mTable; }
+
+private:
+  double ReadAt(double phase) const;
+
+  double mFreq = 0.0;
+  double mSampleRate = 44100.0;
+  double mPhase = 0.0;
+  double mIncrement = 0.0;
+  GrowBuffer<double> mBuffer;
+  const float* mTable = nullptr;
+};
