@@ -1,0 +1,147 @@
+#include "dsp/Chorus.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kLineSeconds = 0.2;
+constexpr double kDryHz = 880.0;
+constexpr double kWetHz = 3400.0;
+} // namespace
+
+Chorus::Chorus()
+{
+  for (LFO& lfo : mLFOs)
+    lfo.SetShape(LFO::MakeBezCache());
+  mDepthRamp.SetUnramped(1.0);
+  Reset(44100.0);
+  SetLFOs();
+  mDryLeft.SetFreq(kDryHz);
+  mDryRight.SetFreq(kDryHz);
+  mWetLeft.SetFreq(kWetHz);
+  mWetRight.SetFreq(kWetHz);
+  SetVoiceDepth(1.0);
+}
+
+void Chorus::Reset(double sampleRate)
+{
+  if (std::isfinite(sampleRate) && sampleRate > 0.0)
+    mSampleRate = sampleRate;
+  for (LFO& lfo : mLFOs)
+    lfo.Reset(mSampleRate);
+  for (OTAAllPass* ap : {&mDryLeft, &mWetLeft, &mDryRight, &mWetRight})
+    ap->Reset(mSampleRate);
+  mDepthRamp.EndRamp();
+  mDelayRamp.SetUnramped(mBaseDelay * 0.001 * mSampleRate);
+
+  mWriteIndex = 0;
+  mDelayLength = std::max(1, static_cast<int>(kLineSeconds * mSampleRate));
+  mMaxTap = std::max(0, mDelayLength - 2);
+  mLine.Resize(static_cast<size_t>(mDelayLength));
+  std::fill_n(mLine.data(), mDelayLength, 0.0);
+}
+
+void Chorus::SetVoiceDepth(double depth)
+{
+  mVoiceDepth = depth;
+  mInputGain = 1.0 / (depth + 1.0);
+}
+
+void Chorus::SetBaseDelay(double ms)
+{
+  if (!std::isfinite(ms))
+    return;
+  const double limited = std::clamp(ms, 0.0, kMaxBaseDelayMs);
+  if (limited == mBaseDelay)
+    return;
+  mBaseDelay = limited;
+  mDelayRamp.SetTarget(limited * 0.001 * mSampleRate);
+}
+
+void Chorus::SetSpread(double spread)
+{
+  if (spread == mSpread)
+    return;
+  mSpread = spread;
+  SetLFOs();
+}
+
+void Chorus::SetLFOFreq(double hz)
+{
+  if (hz == mLFORate)
+    return;
+  mLFORate = hz;
+  SetLFOs();
+}
+
+void Chorus::SetLFODepth(double depth)
+{
+  if (std::isfinite(depth))
+    mDepthRamp.SetTarget(std::clamp(depth, 0.0, 1.0));
+}
+
+void Chorus::SetLFOs()
+{
+  const double f = mLFORate;
+  const double s = mSpread;
+  mLFOs[0].SetFreq(f);
+  mLFOs[1].SetFreq((0.33 * s + 1.0) * f);
+  mLFOs[2].SetFreq((0.67 * s + 1.0) * f);
+  mLFOs[3].SetFreq((1.33 * s + 1.0) * f);
+}
+
+// Linear interpolation between the samples delay and delay + 1 ago; a delay of 0
+// reads the sample written in this same call. The limit keeps every read inside
+// the line whatever the delay (a NaN reads the newest sample).
+double Chorus::Tap(double delay) const
+{
+  const double t = std::min(std::max(0.0, delay), mMaxTap);
+  const int i = static_cast<int>(t);
+  const double fraction = t - i;
+  int j = mWriteIndex - i;
+  if (j < 0)
+    j += mDelayLength;
+  int k = j - 1;
+  if (k < 0)
+    k += mDelayLength;
+  return fraction * mLine[k] + (1.0 - fraction) * mLine[j];
+}
+
+void Chorus::Process(double* left, double* right)
+{
+  const double a = *left * mInputGain;
+  const double b = *right * mInputGain;
+  mLine[mWriteIndex] = (a + b) * 0.5;
+
+  mDelayRamp.Ramp();
+  mDepthRamp.Ramp();
+  const double delay = mDelayRamp.GetValue();
+  const double depth = mDepthRamp.GetValue();
+
+  const double dryL = mDryLeft.Process(a);
+  const double dryR = mDryRight.Process(b);
+
+  double sumL = 0.0;
+  for (int v = kVoices - 1; v >= 0; --v)
+    sumL += Tap((mLFOs[v].Calc() * depth + 1.0) * delay);
+  const double wetL = mWetLeft.Process(sumL);
+
+  if (mSuperStereo)
+  {
+    double sumR = 0.0;
+    for (int v = kVoices - 1; v >= 0; --v)
+      sumR += Tap((mLFOs[v].CalcPhaseOffset(0.25) * depth + 1.0) * delay);
+    const double wetR = mWetRight.Process(sumR);
+    *left = dryL + mVoiceDepth * wetL;
+    *right = dryR + mVoiceDepth * wetR;
+  }
+  else
+  {
+    *left = dryL + mVoiceDepth * mVoiceDepth * wetL;
+    *right = dryR + mVoiceDepth * mVoiceDepth * wetL;
+  }
+
+  if (++mWriteIndex >= mDelayLength)
+    mWriteIndex = 0;
+}

@@ -1,0 +1,54 @@
+// The plug-in API side shared by every wrapper: the configuration it was
+// built with, the idle hook, and the two queues of parameter changes that
+// cross threads: host changes on their way to the editor, and editor edits
+// on their way to the host. The instance timer that drives the idle hook
+// joins here.
+#pragma once
+
+#include "Config.h"
+#include "IPlugQueue.h"
+#include "IPluginBase.h"
+
+namespace iplug {
+
+// One parameter change in a queue.
+struct ParamTuple
+{
+  int idx = 0;
+  double value = 0.0;
+};
+
+class IPlugAPIBase : public IPluginBase
+{
+public:
+  explicit IPlugAPIBase(const Config& config);
+
+  // Called every 20 ms on the instance timer's thread.
+  virtual void OnIdle() {}
+
+  const Config& GetConfig() const { return mConfig; }
+  bool HasUI() const { return mConfig.plugHasUI; }
+
+  // -- Edits in the editor: the parameter is set, the change is queued for
+  // the host, then OnParamChange runs. A gesture brackets a drag.
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue);
+  virtual void BeginInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
+  virtual void EndInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
+
+protected:
+  // The wrapper's way of telling the host about an edit.
+  virtual void InformHostOfParamChange(int paramIdx, double normalizedValue)
+  {
+    (void)paramIdx, (void)normalizedValue;
+  }
+
+  static constexpr size_t kParamQueueSize = 512;
+  // Host changes applied on the audio thread, in the parameter's own units,
+  // waiting for the instance timer to hand them to the editor.
+  IPlugQueue<ParamTuple> mParamChangeFromProcessor{kParamQueueSize};
+
+private:
+  const Config mConfig;
+};
+
+} // namespace iplug

@@ -1,0 +1,116 @@
+// The kit's CLAP wrapper: turns the host's CLAP calls into the kit's hooks.
+// Parameters are offered by index; numbers travel as normalised positions,
+// switches and choices as their own values. The saved state is the kit's
+// parameter serialisation. Audio reaches ProcessBlock as doubles, once per
+// host block, after every parameter event of that block has been applied.
+#pragma once
+
+#include "ClapHelpersPlugin.h"
+#include "Config.h"
+#include "IPlugAPIBase.h"
+#include "IPlugProcessor.h"
+#include "InstanceInfo.h"
+
+#include <atomic>
+#include <vector>
+
+namespace iplug {
+
+class IPlugCLAP : public IPlugAPIBase, public IPlugProcessor, public clap::helpers::Plugin
+{
+public:
+  IPlugCLAP(const InstanceInfo& info, const Config& config);
+
+  // -- Editor edits, on their way to the host
+  void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
+  void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+
+protected:
+  // -- Core callbacks
+  bool init() override;
+  bool activate(double sampleRate, uint32_t minFrameCount, uint32_t maxFrameCount) override;
+  void deactivate() override;
+  bool startProcessing() override;
+  void stopProcessing() override;
+  void reset() override;
+  clap_process_status process(const clap_process_t* process) override;
+
+  // -- clap.params
+  bool implementsParams() const override { return true; }
+  uint32_t paramsCount() const override { return static_cast<uint32_t>(NParams()); }
+  bool paramsInfo(uint32_t paramIndex, clap_param_info_t* info) const override;
+  bool paramsValue(clap_id paramId, double* value) override;
+  bool paramsValueToText(clap_id paramId, double value, char* display, uint32_t size) override;
+  bool paramsTextToValue(clap_id paramId, const char* display, double* value) override;
+  void paramsFlush(const clap_input_events_t* in, const clap_output_events_t* out) override;
+
+  // -- clap.state
+  bool implementsState() const override { return true; }
+  bool stateSave(const clap_ostream_t* stream) override;
+  bool stateLoad(const clap_istream_t* stream) override;
+
+  // -- clap.audio-ports and clap.audio-ports-config
+  bool implementsAudioPorts() const override { return true; }
+  uint32_t audioPortsCount(bool isInput) const override;
+  bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info_t* info) const override;
+  bool implementsAudioPortsConfig() const override { return true; }
+  uint32_t audioPortsConfigCount() const override { return static_cast<uint32_t>(NIOConfigs()); }
+  bool audioPortsGetConfig(uint32_t index, clap_audio_ports_config_t* config) const override;
+  bool audioPortsSetConfig(clap_id configId) override;
+
+  // -- clap.latency, clap.tail, clap.render
+  bool implementsLatency() const override { return true; }
+  uint32_t latencyGet() const override;
+  bool implementsTail() const override { return true; }
+  uint32_t tailGet() const override { return 0; }
+  bool implementsRender() const override { return true; }
+  bool renderHasHardRealtimeRequirement() override { return false; }
+  bool renderSetMode(clap_plugin_render_mode mode) override;
+
+  void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
+
+private:
+  // An editor edit waiting for the next process or flush call.
+  struct ParamToHost
+  {
+    enum EType { kBeginGesture, kValue, kEndGesture };
+    EType type = kValue;
+    clap_id paramId = 0;
+    double hostValue = 0.0;
+  };
+
+  // A host value (normalised for numbers) as the parameter's own value, and back.
+  static double FromHostValue(const IParam& param, double hostValue);
+  static double ToHostValue(const IParam& param, double value);
+
+  void ProcessParamEvents(const clap_input_events_t* in);
+  void QueueParamChangeToHost(const ParamToHost& change);
+  void SendParamChangesToHost(const clap_output_events_t* out);
+  void SetParameterFromHost(clap_id paramId, double hostValue);
+  void UpdateTimeInfo(const clap_event_transport_t* transport);
+  void ReadInputs(const clap_process_t* process, int nFrames);
+  void WriteOutputs(const clap_process_t* process, int nFrames);
+  int FindIOConfig(int mainInputChannels, int mainOutputChannels) const;
+
+  const bool mNoTimer;
+  int mIOConfigIdx = 0;
+  bool mActive = false;
+  std::atomic<bool> mProcessing{false};
+  clap_process_status mProcessStatus = CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
+  // Pushed by the editor's thread, popped in process or flush (never both at once).
+  IPlugQueue<ParamToHost> mParamChangesToHost{kParamQueueSize};
+
+  // Preallocated at activation for the host's largest block: one run of
+  // doubles per channel, and the channel pointer arrays handed to ProcessBlock.
+  std::vector<double> mInputData;
+  std::vector<double> mOutputData;
+  std::vector<double*> mInputPtrs;
+  std::vector<double*> mOutputPtrs;
+};
+
+using Plugin = IPlugCLAP;
+
+// Builds one instance of the plug-in; defined by the plug-in.
+Plugin* MakePlug(const InstanceInfo& info);
+
+} // namespace iplug

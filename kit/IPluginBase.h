@@ -1,0 +1,54 @@
+// The parameters and preset slots of a plug-in, and the saved state: every
+// parameter's value in its own units as an 8-byte double in index order.
+#pragma once
+
+#include "IByteChunk.h"
+#include "IGEditorDelegate.h"
+#include "IParam.h"
+
+#include <vector>
+
+namespace iplug {
+
+constexpr int MAX_PRESET_NAME_LEN = 256;
+
+// One preset slot: filled by the plug-in's presets, laid out like the saved state.
+struct IPreset
+{
+  bool mInitialized = false;
+  char mName[MAX_PRESET_NAME_LEN] = {};
+  IByteChunk mChunk;
+};
+
+class IPluginBase : public igraphics::IGEditorDelegate
+{
+public:
+  IPluginBase(int nParams, int nPresets);
+
+  int NParams() const { return static_cast<int>(mParams.size()); }
+  IParam* GetParam(int paramIdx);
+  const IParam* GetParam(int paramIdx) const;
+
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+
+  // Appends every parameter's value.
+  virtual bool SerializeState(IByteChunk& chunk) const;
+  // Reads every parameter's value from startPos. Returns the position after
+  // the last value, or -1 when the chunk is too short or holds a non-finite
+  // value; a refused chunk changes nothing.
+  virtual int UnserializeState(const IByteChunk& chunk, int startPos);
+
+  bool SerializeParams(IByteChunk& chunk) const;
+  int UnserializeParams(const IByteChunk& chunk, int startPos);
+
+  // Passes every parameter through OnParamChange, in index order.
+  virtual void OnParamReset();
+  // The state was restored; an open editor takes up the new values here.
+  virtual void OnRestoreState() {}
+
+protected:
+  std::vector<IParam> mParams;
+  std::vector<IPreset> mPresets;
+};
+
+} // namespace iplug

@@ -1,0 +1,221 @@
+#include "dsp/Filters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "TestSignals.h"
+
+TEST(RationalSaturation, MatchesItsClosedFormAndTracksHalfTanhForSmallArguments)
+{
+  EXPECT_EQ(RationalSaturation(0.0), 0.0);
+  EXPECT_DOUBLE_EQ(RationalSaturation(1.0), 10.0 / 22.0);
+  EXPECT_DOUBLE_EQ(RationalSaturation(-1.0), -0.5);
+  EXPECT_DOUBLE_EQ(RationalSaturation(2.0), 32.0 / 44.0);
+  for (double t : {-0.1, -1e-3, 1e-4, 0.05})
+    EXPECT_NEAR(RationalSaturation(t), std::tanh(t / 2), 1e-4 * std::abs(t));
+}
+
+// --- MoogLadder ------------------------------------------------------------
+
+namespace
+{
+MoogLadder MakeLadder(double hz, double resonance, double sampleRate)
+{
+  MoogLadder ladder;
+  ladder.Reset(sampleRate);
+  ladder.SetResonance(resonance);
+  ladder.SetFreq(hz);
+  return ladder;
+}
+
+double SettleOnConstant(MoogLadder& ladder, double x, int samples = 20000)
+{
+  double y = 0.0;
+  for (int i = 0; i < samples; ++i)
+    y = ladder.Process(x);
+  return y;
+}
+} // namespace
+
+TEST(MoogLadder, CoefficientsAtAKnownSetting)
+{
+  const MoogLadder ladder = MakeLadder(7800.0, 0.3, 44100.0);
+  EXPECT_NEAR(ladder.GetTune(), 25516.75, 0.01);
+  EXPECT_NEAR(ladder.GetFeedbackGain(), 1.38651, 1e-5);
+}
+
+TEST(MoogLadder, ResonanceLimitsTheNormalisedCutoff)
+{
+  // Resonance below 0.25 caps fc at 0.5 - resonance: 20 kHz behaves as 0.4 x 44.1 kHz.
+  EXPECT_EQ(MakeLadder(20000.0, 0.1, 44100.0).GetTune(), MakeLadder(0.4 * 44100.0, 0.1, 44100.0).GetTune());
+  // From 0.25 on fc stops at 0.25 and the fixed coefficients take over.
+  const MoogLadder capped = MakeLadder(20000.0, 0.5, 44100.0);
+  EXPECT_DOUBLE_EQ(capped.GetTune(), (1.0 - std::exp(-1.6215330481503727)) * 40000.0);
+  EXPECT_DOUBLE_EQ(capped.GetFeedbackGain(), 0.93315 * 2.0);
+  EXPECT_NEAR(MakeLadder(11025.0, 0.5, 44100.0).GetTune(), capped.GetTune(), 1e-6 * capped.GetTune());
+  // Resonance 0 applies no limit at all.
+  EXPECT_GT(MakeLadder(20000.0, 0.0, 44100.0).GetTune(), MakeLadder(0.4 * 44100.0, 0.0, 44100.0).GetTune());
+}
+
+TEST(MoogLadder, DcGainIsOneOverOnePlusFeedback)
+{
+  MoogLadder open = MakeLadder(1000.0, 0.0, 44100.0);
+  EXPECT_NEAR(SettleOnConstant(open, 0.5), 0.5, 1e-9);
+
+  MoogLadder resonant = MakeLadder(1000.0, 0.5, 44100.0);
+  const double settled = SettleOnConstant(resonant, 0.5);
+  EXPECT_NEAR(settled, 0.5 / (1.0 + resonant.GetFeedbackGain()), 1e-9);
+  EXPECT_NEAR(settled, 0.159, 5e-4);
+}
+
+TEST(MoogLadder, SilenceSettlesOnTheDenormalGuard)
+{
+  MoogLadder ladder = MakeLadder(1000.0, 0.0, 44100.0);
+  EXPECT_NEAR(SettleOnConstant(ladder, 0.0), 1e-10, 1e-15);
+}
+
+TEST(MoogLadder, LowPassesASine)
+{
+  auto gainAt = [](double hz) {
+    MoogLadder ladder = MakeLadder(1000.0, 0.0, 48000.0);
+    double peak = 0.0;
+    for (int n = 0; n < 48000; ++n)
+    {
+      const double y = ladder.Process(Sine(hz, 48000.0, n));
+      if (n > 24000)
+        peak = std::max(peak, std::abs(y));
+    }
+    return peak;
+  };
+  EXPECT_NEAR(gainAt(100.0), 0.98, 0.002); // (1 + 0.1^2)^-2 a decade below the corner
+  EXPECT_LT(gainAt(8000.0), 0.001); // four poles: about -70 dB three octaves up
+}
+
+TEST(MoogLadder, SettersKeepStateAndResetClearsIt)
+{
+  MoogLadder ladder = MakeLadder(1000.0, 0.0, 44100.0);
+  const double settled = SettleOnConstant(ladder, 0.5);
+  ladder.SetFreq(1200.0);
+  EXPECT_NEAR(ladder.Process(0.5), settled, 1e-6);
+
+  ladder.Process(std::nan(""));
+  ladder.Reset(44100.0);
+  EXPECT_NEAR(SettleOnConstant(ladder, 0.5), 0.5, 1e-9);
+}
+
+// Full resonance self-oscillates (levels near 1500 where the saturation bites);
+// it must stay finite and bounded, with or without input.
+TEST(MoogLadder, FullResonanceStaysBoundedOnNoise)
+{
+  for (double sampleRate : {44100.0, 96000.0})
+  {
+    for (double hz : {50.0, 1000.0, 3700.0, 10500.0, 18000.0})
+    {
+      MoogLadder ladder = MakeLadder(hz, 1.0, sampleRate);
+      Noise noise;
+      double peak = 0.0;
+      const int samples = static_cast<int>(10 * sampleRate);
+      for (int i = 0; i < samples; ++i)
+        peak = std::max(peak, std::abs(ladder.Process(noise())));
+      EXPECT_TRUE(std::isfinite(peak)) << sampleRate << " Hz rate, cutoff " << hz;
+      EXPECT_LT(peak, 1e4) << sampleRate << " Hz rate, cutoff " << hz;
+    }
+  }
+}
+
+// --- OTAAllPass ------------------------------------------------------------
+
+namespace
+{
+OTAAllPass MakeAllPass(double hz, double sampleRate)
+{
+  OTAAllPass ap;
+  ap.SetFreq(hz);
+  ap.Reset(sampleRate);
+  return ap;
+}
+} // namespace
+
+TEST(OTAAllPass, PassesItsInputUntilTheFirstReset)
+{
+  OTAAllPass ap;
+  ap.SetFreq(1000.0);
+  for (double x : {0.3, -0.7, 1.0, 0.25})
+    EXPECT_EQ(ap.Process(x), x);
+  EXPECT_EQ(ap.Process(0.0), 1e-10);
+}
+
+TEST(OTAAllPass, UnityGainWithAQuarterCycleLagAtItsCorner)
+{
+  constexpr double kRate = 44100.0;
+  OTAAllPass ap = MakeAllPass(1000.0, kRate);
+  double peak = 0.0;
+  double inPhase = 0.0; // correlation of output and input over whole cycles
+  double energy = 0.0;
+  for (int n = 0; n < 88200; ++n)
+  {
+    const double x = Sine(1000.0, kRate, n, 0.5);
+    const double y = ap.Process(x);
+    if (n >= 44100)
+    {
+      peak = std::max(peak, std::abs(y));
+      inPhase += x * y;
+      energy += x * x;
+    }
+  }
+  EXPECT_NEAR(peak, 0.5, 0.005);
+  EXPECT_NEAR(inPhase / energy, 0.0, 0.02); // cos(90 degrees)
+}
+
+TEST(OTAAllPass, ResetWithZeroRateChangesNothing)
+{
+  OTAAllPass reference = MakeAllPass(2000.0, 48000.0);
+  OTAAllPass probe = MakeAllPass(2000.0, 48000.0);
+  probe.Reset(0.0);
+  Noise noise;
+  for (int i = 0; i < 256; ++i)
+  {
+    const double x = noise();
+    ASSERT_EQ(probe.Process(x), reference.Process(x));
+  }
+}
+
+TEST(OTAAllPass, ProcessScaledMatchesProcessBitForBit)
+{
+  // Scale 1 keeps the stored corner; scale 2 on 500 Hz is the 1000 Hz filter.
+  OTAAllPass stored = MakeAllPass(1000.0, 48000.0);
+  OTAAllPass unit = MakeAllPass(1000.0, 48000.0);
+  OTAAllPass doubled = MakeAllPass(500.0, 48000.0);
+  Noise noise;
+  for (int i = 0; i < 4096; ++i)
+  {
+    const double x = noise();
+    const double y = stored.Process(x);
+    ASSERT_EQ(unit.ProcessScaled(1.0, x), y);
+    ASSERT_EQ(doubled.ProcessScaled(2.0, x), y);
+  }
+}
+
+TEST(OTAAllPass, ResetRecoversFromANonFiniteInput)
+{
+  OTAAllPass ap = MakeAllPass(1000.0, 48000.0);
+  ap.Process(std::nan(""));
+  ap.Reset(48000.0);
+  EXPECT_TRUE(std::isfinite(ap.Process(0.5)));
+}
+
+TEST(OTAAllPass, StaysFiniteOnSilenceAndFullScaleNoise)
+{
+  for (double hz : {10.0, 880.0, 18000.0})
+  {
+    OTAAllPass ap = MakeAllPass(hz, 44100.0);
+    Noise noise;
+    double peak = 0.0;
+    for (int i = 0; i < 44100; ++i)
+      peak = std::max(peak, std::abs(ap.Process(i < 22050 ? 0.0 : noise())));
+    EXPECT_LT(peak, 10.0) << hz;
+  }
+}
