@@ -36,10 +36,12 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     bool stop = false;
+    std::thread::id loopThread; // lets Stop recognise a call from the callback
   };
 
   static void TimerWorkerLoop(std::shared_ptr<State> state);
   static void RequestStop(State& state);
+  bool OnLoopThread() const;
 
   // Set once in the constructor and kept until destruction, so Stop may read it unlocked.
   const std::shared_ptr<State> mState;
@@ -47,13 +49,6 @@ private:
   std::mutex mStopMutex;
   bool mStopped = false;
 };
-
-namespace {
-
-// The state whose loop runs on this thread: lets Stop recognise a call from its own callback.
-thread_local const void* tLoopState = nullptr;
-
-} // namespace
 
 LinuxTimerWorker::LinuxTimerWorker(std::function<void()> callback, std::chrono::milliseconds period)
 : mState(std::make_shared<State>(std::move(callback), period.count()))
@@ -81,9 +76,15 @@ void LinuxTimerWorker::RequestStop(State& state)
   state.wake.notify_all();
 }
 
+bool LinuxTimerWorker::OnLoopThread() const
+{
+  std::lock_guard lock(mState->mutex);
+  return mState->loopThread == std::this_thread::get_id();
+}
+
 void LinuxTimerWorker::Stop()
 {
-  const bool fromOwnThread = tLoopState == mState.get();
+  const bool fromOwnThread = OnLoopThread();
   std::unique_lock guard(mStopMutex, std::defer_lock);
   if (fromOwnThread)
   {
@@ -116,10 +117,10 @@ void LinuxTimerWorker::Stop()
 
 void LinuxTimerWorker::TimerWorkerLoop(std::shared_ptr<State> state)
 {
-  tLoopState = state.get();
   const std::chrono::milliseconds period(state->periodMs);
 
   std::unique_lock lock(state->mutex);
+  state->loopThread = std::this_thread::get_id();
   while (!state->stop)
   {
     // The predicate sends a notification or a spurious wake-up back to waiting for the
