@@ -156,6 +156,9 @@ iplug::Config MakeConfig()
 Quorvel::Quorvel(const iplug::InstanceInfo& info)
   : iplug::IPlugCLAP(info, MakeConfig())
 {
+  // The gate's own detector, fixed: quick to open, slow enough not to chatter.
+  mGate.SetAttackSpeed(10.0);
+  mGate.SetReleaseSpeed(100.0);
   InitParameters();
   for (int i = 0; i < kNumParams; ++i)
     OnParamChange(i);
@@ -222,22 +225,6 @@ void Quorvel::OnParamChange(int paramIdx)
   if (paramIdx >= 0 && paramIdx < kNumParams)
     mPendingValues.Set(paramIdx, GetParam(paramIdx)->Value());
 }
-
-// ---- Audio engine (stand-in until the engine lands) --------------------------------
-
-void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
-{
-  for (int c = 0; c < 2; ++c)
-  {
-    if (!IsChannelConnected(iplug::kOutput, c))
-      continue;
-    const double* in = IsChannelConnected(iplug::kInput, c) ? inputs[c] : IsChannelConnected(iplug::kInput, 0) ? inputs[0] : nullptr;
-    for (int i = 0; i < nFrames; ++i)
-      outputs[c][i] = in ? in[i] : 0.0;
-  }
-}
-
-void Quorvel::OnReset() {}
 
 // ---- Instance construction ----------------------------------------------------------
 

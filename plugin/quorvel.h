@@ -4,10 +4,22 @@
 // hooks each have their own section below.
 #pragma once
 
+#include "dsp/ADSR.h"
+#include "dsp/Chorus.h"
+#include "dsp/EnvFollower.h"
+#include "dsp/Filters.h"
+#include "dsp/Gate.h"
+#include "dsp/GrowBuffer.h"
+#include "dsp/LFO.h"
+#include "dsp/Phaser.h"
+#include "dsp/Waveshape.h"
 #include "kit/IPlugCLAP.h"
+#include "plugin/MeterSnapshot.h"
+#include "plugin/ModSrc.h"
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 // ---- Identity ------------------------------------------------------------
 
@@ -127,9 +139,33 @@ public:
   // -- Parameters
   void OnParamChange(int paramIdx) override;
 
-  // -- Audio engine
+  // -- Audio engine (QuorvelEngine.cpp)
   void ProcessBlock(double** inputs, double** outputs, int nFrames) override;
   void OnReset() override;
+
+  // Applies every pending parameter value to the engine members and DSP blocks.
+  void ApplyPendingParamState();
+  // Grows the nine modulation curves and six work buffers to n samples; never shrinks.
+  void ResizeBuffers(int n);
+  void ResetDSPState(double sampleRate);
+
+  // The tempo division index 0..7 of an "LFO rate" value.
+  static int QuantizeTempoSyncLFO(double rate);
+  // LFO shapes, frequencies and sync periods from the pending values and the host tempo.
+  void SetLFOs(double sampleRate);
+  // Per sample: sync restarts, normalised envelope, gate-driven ADSR, LFO values halved in place.
+  void CalcModSources(const double* detectorL, const double* detectorR, double* envOut, double* adsrOut,
+                      double* lfo1, double* lfo2, int n);
+  // A destination's curve for the block: base moved by its source, limited to min..max.
+  static double* CalcModDest(ModSrc& mod, double min, double max, double base, const double* env,
+                             const double* adsr, const double* lfoA, const double* lfoB, int n);
+  // The same, modulated along a power-curve knob travel of the given exponent.
+  static double* CalcModDestShaped(ModSrc& mod, double min, double max, double base, const double* env,
+                                   const double* adsr, const double* lfoA, const double* lfoB, int n,
+                                   double shape);
+  // Writes all 32 snapshot slots from the engine state and the block's last source values.
+  void PublishMeterSnapshot(double env, double adsr, double lfo1, double lfo2);
+  const MeterSnapshot& GetMeterSnapshot() const { return mMeterSnapshot; }
 
   // -- Presets
 
@@ -140,7 +176,82 @@ private:
   void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource,
                   double defaultStrength);
 
+  // -- Audio engine stages (QuorvelEngine.cpp)
+  void ResyncToTransport(int n);
+  void CopyInputs(double** inputs, int n);
+  void RunCutoffFilter(const double* cutoff, int n);
+  void OverloadClipPass(int n);
+  void SilenceNonFinite(int n, double sampleRate);
+  void WriteOutputs(double** outputs, int nOut, int n);
+
 protected:
   // -- Audio engine state, in member order (mPendingValues first)
   PendingParamValues mPendingValues;
+  // Stage flags; the idle hook reads the five atomic ones on the timer thread, a byte at a time.
+  bool mSidechainOn = false;
+  std::atomic<bool> mFilterOn{false};
+  std::atomic<bool> mDriveOn{false};
+  std::atomic<bool> mPhaserOn{true};
+  std::atomic<bool> mChorusOn{true};
+  bool mBrickwallOn = true;
+  std::atomic<bool> mMotorizedOn{false};
+  int32_t mCutoffShape = 0;
+  double mTrimGain = 1.0;
+  double mFloorGain = 0.0;
+  double mCeilingGain = 1.0;
+  double mGateOnGain = 0.0;
+  double mGateOffGain = 0.0;
+  double mCutoffBase = 18000.0;
+  double mDriveBase = 0.0;
+  double mPhaserWetBase = 1.0;
+  double mChorusWetBase = 1.0;
+  double mChorusDelayBase = 12.5;
+  double mOutputBase = 1.0;
+  double mLimiterHold = 0.0;
+
+  ModSrc mCutoffMod;
+  ModSrc mDriveMod;
+  ModSrc mOutputMod;
+  ModSrc mChorusWetMod;
+  ModSrc mChorusDelayMod;
+  ModSrc mPhaserWetMod;
+  ModSrc mPhaserFreq1Mod;
+  ModSrc mPhaserFreq2Mod;
+  ModSrc mPhaserFreq3Mod;
+
+  GrowBuffer<double> mEnvBuf;
+  GrowBuffer<double> mADSRBuf;
+  GrowBuffer<double> mWorkL;
+  GrowBuffer<double> mWorkR;
+  GrowBuffer<double> mDetectorL;
+  GrowBuffer<double> mDetectorR;
+
+  ADSR mADSR;
+  LFO mLFO1;
+  LFO mLFO2;
+  LFO mLFO3;  // LFO 1 at half rate, for the chorus delay
+  LFO mLFO4;  // LFO 2 at half rate, for the chorus delay
+  EnvFollower mEnvFollower;
+  Gate mGate;
+  Driver mDriver;
+  Phaser mPhaser;
+  Chorus mChorus;
+  MoogLadder mLadderL;
+  MoogLadder mLadderR;
+  HPF mBandHighPassL;  // under the ladders in the band-pass shapes
+  HPF mBandHighPassR;
+  HPF mHighPassL;  // always on
+  HPF mHighPassR;
+
+  // Tempo sync, in samples; a period of 0 means free running. 64-bit so that no
+  // transport position or tempo can overflow them.
+  int64_t mSyncCountdown[2] = {0, 0};
+  int64_t mSyncPeriod[2] = {0, 0};
+  int64_t mHalfSyncCountdown[2] = {0, 0};
+  int64_t mHalfSyncPeriod[2] = {0, 0};
+  int64_t mLastTransportPos = -1;
+
+  int32_t mMeterCountdown = 1;
+  int32_t mMeterInterval = 1;
+  MeterSnapshot mMeterSnapshot;
 };

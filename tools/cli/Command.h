@@ -22,5 +22,7 @@ std::span<const Command> Commands();
 
 int RunInfo(const Args& args);
 int RunState(const Args& args);
+int RunRender(const Args& args);
+int RunBench(const Args& args);
 
 }  // namespace quorvel::cli

@@ -9,6 +9,16 @@ constexpr Command kCommands[] = {
     {"state", "save <module> <file> | load <module> <file>",
      "save a fresh instance's state to a file, or load one and print the parameter values",
      &RunState},
+    {"render",
+     "<module> <output file> [--in <file>] [--preset <key>] [--param <name>=<value>]... [--rate <Hz>] "
+     "[--block <frames>] [--seconds <s>] [--tempo <BPM>]",
+     "render an audio file (or, without --in, a short demo phrase) through the plug-in; .wav, .aif or .flac",
+     &RunRender},
+    {"bench",
+     "<module> [--input noise|silence] [--preset <key>] [--param <name>=<value>]... [--rate <Hz>] "
+     "[--block <frames>] [--seconds <s>]",
+     "time the plug-in on stereo noise or silence and print nanoseconds per frame",
+     &RunBench},
 };
 }  // namespace
 

@@ -1,0 +1,689 @@
+// The audio engine of Quorvel: parameter hand-off at every block start, modulation
+// sources and destination curves, the stage chain on two channels in double
+// precision, and the meter snapshot for the editor. Everything here runs on the
+// host's audio thread, or on the main thread during activation; nothing allocates
+// once the buffers have grown to the block size, nothing locks.
+
+#include "plugin/quorvel.h"
+#include "plugin/QuorvelEngine.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+// Keeps every tempo-sync count and its doubling far inside int64_t, and exact in a double.
+constexpr int64_t kMaxSyncSamples = int64_t{1} << 52;
+
+// Destination ranges; the two shaped ones share their parameter's knob curve.
+constexpr double kCutoffMin = 10.0, kCutoffMax = 18000.0, kCutoffShape = 2.5;
+constexpr double kChorusDelayMax = 50.0, kChorusDelayShape = 1.5;
+
+// Rounds half away from zero and limits to 0..hi; a NaN gives 0.
+int RoundedChoice(double v, int hi)
+{
+  if (!(v > 0.0))
+    return 0;
+  return v >= hi ? hi : static_cast<int>(std::lround(v));
+}
+
+double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
+
+void ClipOverload(double& x)
+{
+  const double a = std::fabs(x);
+  if (!(a > 2.0))
+    return;  // also lets a NaN through for the non-finite guard to catch
+  double y = 4.0;
+  if (a < 8.0)
+  {
+    const double t = (std::sqrt(8.0 * a) - 4.0) / 4.0;
+    y = 2.0 * (1.0 - t) * (1.0 - t) + 8.0 * t * (1.0 - t) + 4.0 * t * t;
+  }
+  x = std::copysign(y, x);
+}
+
+// One restart countdown of a synchronised LFO, run once per sample.
+void CountDown(int64_t& countdown, int64_t period, LFO& lfo)
+{
+  if (period > 0 && --countdown <= 0)
+  {
+    lfo.Restart();
+    countdown = period;
+  }
+}
+
+const double* SelectModSource(int source, const double* env, const double* adsr,
+                              const double* lfoA, const double* lfoB)
+{
+  switch (source)
+  {
+    case kSrcLFO1: return lfoA;
+    case kSrcADSR: return adsr;
+    case kSrcEnvFollower: return env;
+    case kSrcLFO2: return lfoB;
+    default: return nullptr;
+  }
+}
+
+// LED brightness of one destination: how strongly its source moves it right now.
+double ModActivity(const ModSrc& mod, bool stageOn, double env, double adsr, double lfo1, double lfo2)
+{
+  if (!stageOn)
+    return 0.0;
+  double v = 0.0;
+  switch (mod.source)
+  {
+    case kSrcNone: return 1.0;
+    case kSrcEnvFollower: v = env; break;
+    case kSrcADSR: v = adsr; break;
+    case kSrcLFO1: v = lfo1; break;
+    case kSrcLFO2: v = lfo2; break;
+    default: break;
+  }
+  return std::sqrt(std::fabs(mod.strength)) * v;
+}
+
+// Needle scale shared by the levels and thresholds: -24 dB at 0, 0 dB at 1.
+double MeterLevel(double gain)
+{
+  return std::clamp((gain - 0.06309573444802) / 0.93690426555198, 0.0, 1.0);
+}
+
+bool IsFinite(double x) { return std::fabs(x) <= DBL_MAX; }
+}  // namespace
+
+void ApplyOverloadClip(double& l, double& r)
+{
+  ClipOverload(l);
+  ClipOverload(r);
+}
+
+double TempoSyncedFreq(double tempo, double rate)
+{
+  // A host that sends no tempo, or one that makes no sense, runs at 120 BPM.
+  const double b = (std::isfinite(tempo) && tempo > 0.0) ? tempo / 60.0 : 2.0;
+  switch (Quorvel::QuantizeTempoSyncLFO(rate))
+  {
+    case 0: return b * 0.5;
+    case 1: return (b + b) / 3.0;
+    case 2: return b;
+    case 3: return b * 2.0;
+    case 4: return b * 3.0;
+    case 5: return b * 4.0;
+    case 6: return b * 6.0;
+    default: return b * 8.0;
+  }
+}
+
+int64_t SaturatingSamples(double x)
+{
+  if (!(x > -static_cast<double>(kMaxSyncSamples)))
+    return std::isnan(x) ? 0 : -kMaxSyncSamples;
+  if (x >= static_cast<double>(kMaxSyncSamples))
+    return kMaxSyncSamples;
+  return static_cast<int64_t>(x);
+}
+
+int64_t SyncPeriod(double sampleRate, double freq)
+{
+  if (!(freq > 0.0))
+    return 0;
+  return 2 * SaturatingSamples(sampleRate / freq);
+}
+
+int64_t ResyncCountdown(int64_t pos, int n, int64_t period)
+{
+  if (period <= 0)
+    return 0;
+  const int64_t d = pos - n;
+  // How far d - 1 lies past a multiple of the period (a floored remainder).
+  int64_t past = (d - 1) % period;
+  if (past < 0)
+    past += period;
+  return period - 1 - past;
+}
+
+// ---------------------------------------------------------------------------------
+// Modulation routing and tempo sync
+
+int Quorvel::QuantizeTempoSyncLFO(double rate)
+{
+  const double r = rate > 0.0 ? std::min(rate, 1.0) : 0.0;
+  return std::clamp(static_cast<int>(std::sqrt(r) * 7.0), 0, 7);
+}
+
+void Quorvel::SetLFOs(double sampleRate)
+{
+  mLFO1.SetShape(LFO::MakeLFOCache(static_cast<LFO::ELFOShape>(RoundedChoice(mPendingValues[kLFO1Shape], 4))));
+  mLFO2.SetShape(LFO::MakeLFOCache(static_cast<LFO::ELFOShape>(RoundedChoice(mPendingValues[kLFO2Shape], 4))));
+
+  const double tempo = GetTempo();
+  const bool sync[2] = {mPendingValues[kLFO1TempoSync] >= 0.5, mPendingValues[kLFO2TempoSync] >= 0.5};
+  const double rate[2] = {mPendingValues[kLFO1Rate], mPendingValues[kLFO2Rate]};
+  double freq[2];
+  for (int k = 0; k < 2; ++k)
+    freq[k] = sync[k] ? TempoSyncedFreq(tempo, rate[k]) : rate[k] * 16.0;
+
+  mLFO1.SetFreq(freq[0]);
+  mLFO2.SetFreq(freq[1]);
+  mLFO3.SetFreq(0.5 * freq[0]);
+  mLFO4.SetFreq(0.5 * freq[1]);
+
+  for (int k = 0; k < 2; ++k)
+  {
+    if (sync[k] && freq[k] > 0.0)
+    {
+      mSyncPeriod[k] = SyncPeriod(sampleRate, freq[k]);
+      mHalfSyncPeriod[k] = SyncPeriod(sampleRate, 0.5 * freq[k]);
+      // A shorter period takes effect at once instead of after the running count.
+      mSyncCountdown[k] = std::min(mSyncCountdown[k], mSyncPeriod[k]);
+      mHalfSyncCountdown[k] = std::min(mHalfSyncCountdown[k], mHalfSyncPeriod[k]);
+    }
+    else
+    {
+      mSyncPeriod[k] = mHalfSyncPeriod[k] = 0;
+      mSyncCountdown[k] = mHalfSyncCountdown[k] = 0;
+    }
+  }
+}
+
+void Quorvel::ResyncToTransport(int n)
+{
+  const int64_t pos = SaturatingSamples(GetSamplePos());
+  if (pos == mLastTransportPos)
+    return;
+  // Only LFO 1 and 2 follow the transport; LFO 3 and 4 keep their own counts.
+  for (int k = 0; k < 2; ++k)
+    mSyncCountdown[k] = ResyncCountdown(pos, n, mSyncPeriod[k]);
+  mLastTransportPos = pos;
+}
+
+void Quorvel::CalcModSources(const double* detectorL, const double* detectorR, double* envOut,
+                             double* adsrOut, double* lfo1, double* lfo2, int n)
+{
+  if (n < 1)
+    return;
+  const bool sync1 = mSyncPeriod[0] != 0 || mHalfSyncPeriod[0] != 0;
+  const bool sync2 = mSyncPeriod[1] != 0 || mHalfSyncPeriod[1] != 0;
+  const double floorToCeiling = std::max(mCeilingGain - mFloorGain, 1e-9);
+
+  for (int i = 0; i < n; ++i)
+  {
+    if (sync1)
+    {
+      CountDown(mSyncCountdown[0], mSyncPeriod[0], mLFO1);
+      CountDown(mHalfSyncCountdown[0], mHalfSyncPeriod[0], mLFO3);
+    }
+    if (sync2)
+    {
+      CountDown(mSyncCountdown[1], mSyncPeriod[1], mLFO2);
+      CountDown(mHalfSyncCountdown[1], mHalfSyncPeriod[1], mLFO4);
+    }
+
+    const double d = (detectorL[i] * mTrimGain + mTrimGain * detectorR[i]) * 0.75;
+
+    const double e = mEnvFollower.Process(d);
+    const double level = (e - mFloorGain) / floorToCeiling;
+    envOut[i] = level < 0.0 ? 0.0 : std::min(level, 1.0);
+
+    const bool wasOpen = mGate.mOpen;
+    const bool open = mGate.Process(d) != 0;
+    if (wasOpen && !open)
+      mADSR.End();
+    else if (!wasOpen && open)
+      mADSR.Start(1.0);
+    adsrOut[i] = mADSR.Calc();
+
+    lfo1[i] *= 0.5;
+    lfo2[i] *= 0.5;
+  }
+}
+
+double* Quorvel::CalcModDest(ModSrc& mod, double min, double max, double base, const double* env,
+                             const double* adsr, const double* lfoA, const double* lfoB, int n)
+{
+  double* out = mod.output.data();
+  if (n < 1)
+    return out;
+  if (const double* src = SelectModSource(mod.source, env, adsr, lfoA, lfoB))
+  {
+    const double s = mod.strength * (max - min);
+    for (int i = 0; i < n; ++i)
+      out[i] = std::clamp(src[i] * s + base, min, max);
+  }
+  else
+  {
+    std::fill_n(out, n, base);
+  }
+  mod.displayPosition = (out[n - 1] - min) / (max - min);
+  return out;
+}
+
+double* Quorvel::CalcModDestShaped(ModSrc& mod, double min, double max, double base, const double* env,
+                                   const double* adsr, const double* lfoA, const double* lfoB, int n,
+                                   double shape)
+{
+  double* out = mod.output.data();
+  if (n < 1)
+    return out;
+  const double range = max - min;
+  if (const double* src = SelectModSource(mod.source, env, adsr, lfoA, lfoB))
+  {
+    // Modulated along the knob's travel, not along the frequency or time scale.
+    const double knob = std::pow((base - min) / range, 1.0 / shape);
+    for (int i = 0; i < n; ++i)
+    {
+      const double c = std::clamp(src[i] * mod.strength + knob, 0.0, 1.0);
+      out[i] = min + range * std::pow(c, shape);
+    }
+  }
+  else
+  {
+    std::fill_n(out, n, base);
+  }
+  mod.displayPosition = std::pow((out[n - 1] - min) / range, 1.0 / shape);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------
+// Parameter hand-off
+
+void Quorvel::ApplyPendingParamState()
+{
+  // Each value is read whole; values written together may arrive a block apart.
+  const PendingParamValues& p = mPendingValues;
+  const auto setMod = [&p](ModSrc& mod, int sourceIdx, int strengthIdx) {
+    mod.source = RoundedChoice(p[sourceIdx], kNumSrcs - 1);
+    mod.strength = p[strengthIdx];
+  };
+  constexpr auto relaxed = std::memory_order_relaxed;
+
+  mSidechainOn = p[kSidechainDetector] >= 0.5;
+  mTrimGain = DbToGain(p[kInputTrim]);
+
+  const double slowness = 1.0 - p[kEnvelopeFollowerSpeed];
+  mEnvFollower.SetAttackSpeed(slowness * 40.0 + 10.0);
+  mEnvFollower.SetReleaseSpeed(slowness * 400.0 + 100.0);
+
+  mFloorGain = DbToGain(p[kEnvelopeFollowerFloor]);
+  mCeilingGain = DbToGain(p[kEnvelopeFollowerCeiling]);
+  mGateOnGain = DbToGain(p[kADSRGateOnThreshold]);
+  mGateOffGain = DbToGain(p[kADSRGateOnThreshold] - p[kADSRGateHysteresis]);
+  mGate.SetThreshold(mGateOnGain, mGateOffGain);
+  mGate.SetHold(p[kADSRGateHold]);
+
+  mADSR.SetADSR(0.0, p[kADSRAttack] * 6000.0, p[kADSRDecay] * 6000.0, p[kADSRSustain],
+                p[kADSRRelease] * 6000.0);
+
+  mFilterOn.store(p[kCutoffFilterEnable] >= 0.5, relaxed);
+  mCutoffShape = RoundedChoice(p[kCutoffFilterShape], 2);
+  setMod(mCutoffMod, kCutoffFilterModulationSource, kCutoffFilterModulationStrength);
+  mCutoffBase = p[kCutoffFilterFrequency];
+
+  const double resonance = p[kResonance];
+  mLadderL.SetResonance(resonance);
+  mLadderR.SetResonance(resonance);
+  mBandHighPassL.SetQ(1.0 + 4.0 * resonance);
+  mBandHighPassR.SetQ(1.0 + 4.0 * resonance);
+
+  mHighPassL.SetFreq(p[kHighPassFrequency]);
+  mHighPassR.SetFreq(p[kHighPassFrequency]);
+
+  mDriveOn.store(p[kDriveEnable] >= 0.5, relaxed);
+  setMod(mDriveMod, kDriveModulationSource, kDriveModulationStrength);
+  mDriveBase = p[kDrive];
+  mDriver.SetFeedback(p[kDriveFeedback] >= 0.5);
+
+  mPhaserOn.store(p[kPhaserEnable] >= 0.5, relaxed);
+  setMod(mPhaserWetMod, kPhaserWetModulationSource, kPhaserWetModulationStrength);
+  mPhaserWetBase = p[kPhaserWet];
+  setMod(mPhaserFreq1Mod, kPhaserFrequency1ModulationSource, kPhaserFrequency1ModulationStrength);
+  setMod(mPhaserFreq2Mod, kPhaserFrequency2ModulationSource, kPhaserFrequency2ModulationStrength);
+  setMod(mPhaserFreq3Mod, kPhaserFrequency3ModulationSource, kPhaserFrequency3ModulationStrength);
+  mPhaser.SetFreq1(p[kPhaserFrequency1]);
+  mPhaser.SetFreq2(p[kPhaserFrequency2]);
+  mPhaser.SetFreq3(p[kPhaserFrequency3]);
+  mPhaser.mFeedback = p[kPhaserFeedback];
+  mPhaser.mSuperStereo = p[kPhaserSuperStereo] >= 0.5;
+
+  mChorusOn.store(p[kChorusEnable] >= 0.5, relaxed);
+  setMod(mChorusWetMod, kChorusWetModulationSource, kChorusWetModulationStrength);
+  mChorusWetBase = p[kChorusWet];
+  setMod(mChorusDelayMod, kChorusDelayModulationSource, kChorusDelayModulationStrength);
+  mChorusDelayBase = p[kChorusDelay] * kChorusDelayMax;
+  mChorus.SetSpread(p[kChorusSpread]);
+  mChorus.mSuperStereo = p[kChorusSuperStereo] >= 0.5;
+
+  setMod(mOutputMod, kOutputModulationSource, kOutputModulationStrength);
+  mOutputBase = p[kOutput];
+
+  mMotorizedOn.store(p[kMotorizedKnobs] >= 0.5, relaxed);
+  mBrickwallOn = p[kBrickwallLimit] >= 0.5;
+
+  SetLFOs(GetSampleRate());
+}
+
+// ---------------------------------------------------------------------------------
+// Activation
+
+void Quorvel::ResizeBuffers(int n)
+{
+  if (n <= 0)
+    return;
+  const auto size = static_cast<std::size_t>(n);
+  for (ModSrc* mod : {&mCutoffMod, &mDriveMod, &mOutputMod, &mChorusWetMod, &mChorusDelayMod,
+                      &mPhaserWetMod, &mPhaserFreq1Mod, &mPhaserFreq2Mod, &mPhaserFreq3Mod})
+    mod->output.Resize(size);
+  for (GrowBuffer<double>* buffer : {&mEnvBuf, &mADSRBuf, &mWorkL, &mWorkR, &mDetectorL, &mDetectorR})
+    buffer->Resize(size);
+}
+
+void Quorvel::ResetDSPState(double sampleRate)
+{
+  mLFO1.Reset(sampleRate);
+  mLFO2.Reset(sampleRate);
+  mLFO3.Reset(sampleRate);
+  mLFO4.Reset(sampleRate);
+  mEnvFollower.Reset(sampleRate);
+  mGate.Reset(sampleRate);
+  mADSR.Reset(sampleRate);
+  mLadderL.Reset(sampleRate);
+  mLadderR.Reset(sampleRate);
+  mBandHighPassL.Reset(sampleRate);
+  mBandHighPassR.Reset(sampleRate);
+  mHighPassL.Reset(sampleRate);
+  mHighPassR.Reset(sampleRate);
+  mDriver.Reset(sampleRate);
+  mPhaser.Reset(sampleRate);
+  mChorus.Reset(sampleRate);
+  mLimiterHold = 0.0;
+}
+
+void Quorvel::OnReset()
+{
+  const int blockSize = std::max(GetBlockSize(), 1);
+  const double sampleRate = GetSampleRate();
+
+  ResizeBuffers(blockSize);
+  // The LFOs grow their block buffers on first use: do it here, on the main thread,
+  // so blocks up to the activation size never allocate on the audio thread.
+  for (LFO* lfo : {&mLFO1, &mLFO2, &mLFO3, &mLFO4})
+    lfo->CalcBuf(blockSize);
+
+  ApplyPendingParamState();
+  mLastTransportPos = -1;
+  mHalfSyncCountdown[0] = mHalfSyncCountdown[1] = 0;
+  mSyncCountdown[0] = mSyncCountdown[1] = 0;
+  ResetDSPState(sampleRate);
+
+  mMeterCountdown = 1;
+  mMeterInterval = std::max(1, static_cast<int>(sampleRate / blockSize / 18.0));
+  PublishMeterSnapshot(0.0, 0.0, 0.0, 0.0);
+}
+
+// ---------------------------------------------------------------------------------
+// Block processing
+
+void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
+{
+  const int nOut = NChannelsConnected(iplug::kOutput);
+  if (nOut < 1)
+    return;
+
+  ResizeBuffers(nFrames);
+  ApplyPendingParamState();
+  if (nFrames < 1)
+    return;
+  const int n = nFrames;
+  const double sampleRate = GetSampleRate();
+
+  if (mLimiterHold > 0.0)
+    mLimiterHold = std::max(0.0, mLimiterHold - n / sampleRate);
+
+  ResyncToTransport(n);
+  CopyInputs(inputs, n);
+
+  // The LFOs' block buffers are this block's scratch copies: the sources halve them in place.
+  double* lfo1 = mLFO1.CalcBuf(n);
+  double* lfo2 = mLFO2.CalcBuf(n);
+  CalcModSources(mDetectorL.data(), mDetectorR.data(), mEnvBuf.data(), mADSRBuf.data(), lfo1, lfo2, n);
+  const double* env = mEnvBuf.data();
+  const double* adsr = mADSRBuf.data();
+
+  const bool filterOn = mFilterOn.load(std::memory_order_relaxed);
+  const bool driveOn = mDriveOn.load(std::memory_order_relaxed);
+  const bool phaserOn = mPhaserOn.load(std::memory_order_relaxed);
+  const bool chorusOn = mChorusOn.load(std::memory_order_relaxed);
+  double* workL = mWorkL.data();
+  double* workR = mWorkR.data();
+
+  if (filterOn)
+    RunCutoffFilter(CalcModDestShaped(mCutoffMod, kCutoffMin, kCutoffMax, mCutoffBase, env, adsr, lfo1, lfo2,
+                                      n, kCutoffShape),
+                    n);
+
+  for (int i = 0; i < n; ++i)
+  {
+    workL[i] = mHighPassL.Process(workL[i]);
+    workR[i] = mHighPassR.Process(workR[i]);
+  }
+
+  if (driveOn)
+  {
+    if (filterOn)
+      OverloadClipPass(n);
+    const double* drive = CalcModDest(mDriveMod, 0.0, 1.0, mDriveBase, env, adsr, lfo1, lfo2, n);
+    for (int i = 0; i < n; ++i)
+    {
+      mDriver.SetDrive(drive[i]);
+      mDriver.Process(&workL[i], &workR[i]);
+    }
+  }
+
+  if (phaserOn)
+  {
+    if (filterOn || driveOn)
+      OverloadClipPass(n);
+    OverloadClipPass(n);
+    const double* wet = CalcModDest(mPhaserWetMod, 0.0, 1.0, mPhaserWetBase, env, adsr, lfo1, lfo2, n);
+    const double* m1 = CalcModDest(mPhaserFreq1Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
+    const double* m2 = CalcModDest(mPhaserFreq2Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
+    const double* m3 = CalcModDest(mPhaserFreq3Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
+    for (int i = 0; i < n; ++i)
+    {
+      mPhaser.SetPhaserLevel(wet[i]);
+      mPhaser.ProcessNoLFO(&workL[i], &workR[i], m1[i], m2[i], m3[i]);
+    }
+  }
+
+  if (chorusOn)
+  {
+    if (filterOn || driveOn || phaserOn)
+      OverloadClipPass(n);
+    // The chorus delay swings with its own pair of LFOs at half the rate.
+    double* lfo3 = mLFO3.CalcBuf(n);
+    double* lfo4 = mLFO4.CalcBuf(n);
+    for (int i = 0; i < n; ++i)
+    {
+      lfo3[i] *= 0.5;
+      lfo4[i] *= 0.5;
+    }
+    const double* depth = CalcModDest(mChorusWetMod, 0.0, 1.0, mChorusWetBase, env, adsr, lfo1, lfo2, n);
+    const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMax, mChorusDelayBase, env, adsr,
+                                            lfo3, lfo4, n, kChorusDelayShape);
+    for (int i = 0; i < n; ++i)
+    {
+      mChorus.SetVoiceDepth(depth[i]);
+      mChorus.SetBaseDelay(delay[i]);
+      mChorus.Process(&workL[i], &workR[i]);
+    }
+  }
+
+  const double* gain = CalcModDest(mOutputMod, 0.0, 2.0, mOutputBase, env, adsr, lfo1, lfo2, n);
+  for (int i = 0; i < n; ++i)
+  {
+    workL[i] *= gain[i];
+    workR[i] *= gain[i];
+  }
+
+  SilenceNonFinite(n, sampleRate);
+  WriteOutputs(outputs, nOut, n);
+
+  for (LFO* lfo : {&mLFO1, &mLFO2, &mLFO3, &mLFO4})
+    lfo->Advance(n);
+
+  if (--mMeterCountdown <= 0)
+  {
+    PublishMeterSnapshot(mEnvBuf[n - 1], mADSRBuf[n - 1], 0.5 + lfo1[n - 1], 0.5 + lfo2[n - 1]);
+    mMeterCountdown = mMeterInterval;
+  }
+}
+
+void Quorvel::CopyInputs(double** inputs, int n)
+{
+  const int nIn = NChannelsConnected(iplug::kInput);
+  const bool inL = nIn > 0 && IsChannelConnected(iplug::kInput, 0);
+  const bool inR = nIn > 0 && nIn != 1 && IsChannelConnected(iplug::kInput, 1);
+  const bool scL = mSidechainOn && nIn >= 3 && IsChannelConnected(iplug::kInput, 2);
+  const bool scR = mSidechainOn && nIn >= 4 && IsChannelConnected(iplug::kInput, 3);
+
+  // A mono input feeds both channels and a mono sidechain both detector channels.
+  // The detector keeps the untrimmed signal: the trim is applied when it is read.
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = inL ? inputs[0][i] : 0.0;
+    const double y = inR ? inputs[1][i] : x;
+    mWorkL[i] = mTrimGain * x;
+    mWorkR[i] = mTrimGain * y;
+    mDetectorL[i] = scL ? inputs[2][i] : x;
+    mDetectorR[i] = scR ? inputs[3][i] : (scL ? inputs[2][i] : y);
+  }
+}
+
+void Quorvel::RunCutoffFilter(const double* cutoff, int n)
+{
+  // The band-pass shapes put a resonant high-pass under the ladder, a fixed
+  // fraction of the cutoff, and make up the level it takes away.
+  double bandRatio = 0.0, bandGain = 1.0;
+  if (mCutoffShape == 1)
+    bandRatio = 0.25, bandGain = 4.0;
+  else if (mCutoffShape == 2)
+    bandRatio = 0.75, bandGain = 8.0;
+
+  for (int i = 0; i < n; ++i)
+  {
+    mLadderL.SetFreq(cutoff[i]);
+    mLadderR.SetFreq(cutoff[i]);
+    double l = mLadderL.Process(mWorkL[i]);
+    double r = mLadderR.Process(mWorkR[i]);
+    if (bandRatio > 0.0)
+    {
+      mBandHighPassL.SetFreq(bandRatio * cutoff[i]);
+      mBandHighPassR.SetFreq(bandRatio * cutoff[i]);
+      l = bandGain * mBandHighPassL.Process(l);
+      r = bandGain * mBandHighPassR.Process(r);
+    }
+    mWorkL[i] = l;
+    mWorkR[i] = r;
+  }
+}
+
+void Quorvel::OverloadClipPass(int n)
+{
+  for (int i = 0; i < n; ++i)
+    ApplyOverloadClip(mWorkL[i], mWorkR[i]);
+}
+
+void Quorvel::SilenceNonFinite(int n, double sampleRate)
+{
+  bool silenced = false;
+  for (int i = 0; i < n; ++i)
+  {
+    if (!IsFinite(mWorkL[i]) || !IsFinite(mWorkR[i]))
+    {
+      mWorkL[i] = mWorkR[i] = 0.0;
+      silenced = true;
+    }
+  }
+  // A blown-up filter would stay blown up: start the next block from clean state.
+  if (silenced)
+    ResetDSPState(sampleRate);
+}
+
+void Quorvel::WriteOutputs(double** outputs, int nOut, int n)
+{
+  const bool outL = IsChannelConnected(iplug::kOutput, 0);
+  const bool outR = nOut != 1 && IsChannelConnected(iplug::kOutput, 1);
+  if (outL)
+    std::copy_n(mWorkL.data(), n, outputs[0]);
+  if (outR)
+    std::copy_n(mWorkR.data(), n, outputs[1]);
+  for (int ch = 2; ch < nOut; ++ch)
+    if (IsChannelConnected(iplug::kOutput, ch))
+      std::fill_n(outputs[ch], n, 0.0);
+
+  if (mBrickwallOn)
+  {
+    const double a = outL ? ApplyBrickwall(outputs[0], n) : 0.0;
+    const double b = outR ? ApplyBrickwall(outputs[1], n) : 0.0;
+    mLimiterHold = std::max(b, std::max(a, mLimiterHold));
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Meter snapshot
+
+void Quorvel::PublishMeterSnapshot(double env, double adsr, double lfo1, double lfo2)
+{
+  const bool filterOn = mFilterOn.load(std::memory_order_relaxed);
+  const bool driveOn = mDriveOn.load(std::memory_order_relaxed);
+  const bool chorusOn = mChorusOn.load(std::memory_order_relaxed);
+  const bool phaserOn = mPhaserOn.load(std::memory_order_relaxed);
+  MeterSnapshot& s = mMeterSnapshot;
+  const auto led = [=](const ModSrc& mod, bool stageOn) {
+    return ModActivity(mod, stageOn, env, adsr, lfo1, lfo2);
+  };
+
+  s.Store(kMeterFilterOn, filterOn ? 1.0 : 0.0);
+  s.Store(kMeterDriveOn, driveOn ? 1.0 : 0.0);
+  s.Store(kMeterChorusOn, chorusOn ? 1.0 : 0.0);
+  s.Store(kMeterPhaserOn, phaserOn ? 1.0 : 0.0);
+
+  s.Store(kMeterCutoffMod, led(mCutoffMod, filterOn));
+  s.Store(kMeterDriveMod, led(mDriveMod, driveOn));
+  s.Store(kMeterChorusWetMod, led(mChorusWetMod, chorusOn));
+  s.Store(kMeterChorusDelayMod, led(mChorusDelayMod, chorusOn));
+  s.Store(kMeterOutputMod, led(mOutputMod, true));
+  s.Store(kMeterPhaserWetMod, led(mPhaserWetMod, phaserOn));
+  s.Store(kMeterPhaserFreq1Mod, led(mPhaserFreq1Mod, phaserOn));
+  s.Store(kMeterPhaserFreq2Mod, led(mPhaserFreq2Mod, phaserOn));
+  s.Store(kMeterPhaserFreq3Mod, led(mPhaserFreq3Mod, phaserOn));
+
+  s.Store(kMeterLimiter, std::clamp(mLimiterHold, 0.0, 1.0));
+
+  s.Store(kMeterGateLevel, MeterLevel(mGate.mFollower.mValue));
+  s.Store(kMeterFollowerLevel, MeterLevel(mEnvFollower.mValue));
+  s.Store(kMeterFloor, MeterLevel(mFloorGain));
+  s.Store(kMeterCeiling, MeterLevel(mCeilingGain));
+  s.Store(kMeterGateOff, MeterLevel(mGateOffGain));
+  s.Store(kMeterGateOn, MeterLevel(mGateOnGain));
+
+  s.Store(kMeterCutoffPos, mCutoffMod.displayPosition);
+  s.Store(kMeterDrivePos, mDriveMod.displayPosition);
+  s.Store(kMeterChorusWetPos, mChorusWetMod.displayPosition);
+  s.Store(kMeterChorusDelayPos, mChorusDelayMod.displayPosition);
+  s.Store(kMeterOutputPos, mOutputMod.displayPosition);
+  s.Store(kMeterPhaserWetPos, mPhaserWetMod.displayPosition);
+  s.Store(kMeterPhaserFreq1Pos, mPhaserFreq1Mod.displayPosition);
+  s.Store(kMeterPhaserFreq2Pos, mPhaserFreq2Mod.displayPosition);
+  s.Store(kMeterPhaserFreq3Pos, mPhaserFreq3Mod.displayPosition);
+
+  // Holding wins over open: a holding gate is still open, but shows its own light.
+  const bool holding = mGate.mHolding;
+  const bool open = mGate.mOpen;
+  s.Store(kMeterGateClosed, !holding && !open ? 1.0 : 0.0);
+  s.Store(kMeterGateHolding, holding ? 1.0 : 0.0);
+  s.Store(kMeterGateOpen, open && !holding ? 1.0 : 0.0);
+}

@@ -1,0 +1,109 @@
+// quorvel-host bench <module> [options]: how long the plug-in takes per frame. Noise or
+// silence runs through the stereo configuration for a set duration of audio, every
+// process call made straight from the audio thread so that only the plug-in is timed.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tools/cli/CliSupport.h"
+#include "tools/cli/Command.h"
+#include "tools/cli/ProcessSupport.h"
+#include "tools/host/InputEventList.h"
+#include "tools/host/OutputEventList.h"
+
+namespace quorvel::cli {
+
+namespace {
+
+constexpr double kDefaultRate = 48000.0;
+constexpr double kDefaultSeconds = 10.0;
+constexpr double kWarmUpSeconds = 0.25;
+
+// Runs blocks for this much audio on the audio thread; answers the wall time taken.
+std::chrono::nanoseconds RunBlocks(host::PluginInstance& instance, host::AudioBuffers& buffers, uint32_t blockSize,
+                                   uint64_t frames, int64_t& steadyTime) {
+  host::InputEventList noEvents;
+  host::OutputEventList outEvents;
+  const clap_plugin_t* plugin = instance.Plugin();
+  std::chrono::nanoseconds elapsed{};
+  instance.Audio().Run([&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (uint64_t done = 0; done < frames; done += blockSize) {
+      const clap_process_t process =
+          MakeProcess(buffers, blockSize, steadyTime, noEvents.Events(), outEvents.Events());
+      plugin->process(plugin, &process);
+      steadyTime += blockSize;
+    }
+    elapsed = std::chrono::steady_clock::now() - start;
+  });
+  return elapsed;
+}
+
+}  // namespace
+
+int RunBench(const Args& args) {
+  if (args.empty())
+    return UsageError("bench needs: <module> [options]");
+  const std::string& modulePath = args[0];
+  ProcessOptions options;
+  double seconds = kDefaultSeconds;
+  bool noise = true;
+  for (size_t i = 1; i < args.size(); ++i) {
+    std::string why;
+    if (ParseProcessOption(args, i, options, why))
+      continue;
+    if (!why.empty())
+      return UsageError(why);
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--seconds" && hasValue && ParsePositiveNumber(args[i + 1], seconds))
+      ++i;
+    else if (args[i] == "--input" && hasValue && (args[i + 1] == "noise" || args[i + 1] == "silence"))
+      noise = args[++i] == "noise";
+    else
+      return UsageError("bench does not take '" + args[i] + "'" + (hasValue ? "" : " (or it lacks its value)"));
+  }
+  const double sampleRate = options.sampleRate > 0.0 ? options.sampleRate : kDefaultRate;
+
+  host::HostedPlugin plugin;
+  if (int code = OpenFirstPlugin(plugin, modulePath); code != kExitOk)
+    return code;
+  host::PluginInstance& instance = *plugin.Instance();
+  std::string why;
+  if (!SelectConfigForInputChannels(instance, 2, why) || !ApplyPresetAndParams(instance, options, why)) {
+    PrintError(why);
+    return kExitRefused;
+  }
+  if (!instance.ActivateAndStart(sampleRate, options.blockSize))
+    return Fail(instance.LastError());
+
+  auto buffers = instance.MakeBuffers(host::SampleFormat::kFloat32);
+  buffers->Clear();
+  if (noise) {
+    // One block of white noise at -6 dBFS peak, fed again in every block.
+    uint32_t state = 0x9e3779b9u;
+    for (uint32_t c = 0; c < 2; ++c) {
+      float* in = buffers->Input32(0, c);
+      for (uint32_t i = 0; i < options.blockSize; ++i) {
+        state = state * 1664525u + 1013904223u;
+        in[i] = 0.5f * static_cast<float>(static_cast<int32_t>(state) / 2147483648.0);
+      }
+    }
+  }
+
+  int64_t steadyTime = 0;
+  RunBlocks(instance, *buffers, options.blockSize, static_cast<uint64_t>(kWarmUpSeconds * sampleRate), steadyTime);
+  const uint64_t blocks = std::max<uint64_t>(1, static_cast<uint64_t>(seconds * sampleRate / options.blockSize));
+  const uint64_t frames = blocks * options.blockSize;
+  const auto elapsed = RunBlocks(instance, *buffers, options.blockSize, frames, steadyTime);
+  ReportViolations(plugin.GetHost());
+
+  const double nsPerFrame = static_cast<double>(elapsed.count()) / static_cast<double>(frames);
+  std::printf("%s: %s, %g Hz, blocks of %u, %.2f s of audio\n", instance.Descriptor().name,
+              noise ? "noise" : "silence", sampleRate, options.blockSize, frames / sampleRate);
+  std::printf("%.1f ns per frame (%.2f%% of one core in real time)\n", nsPerFrame,
+              nsPerFrame * sampleRate / 1e7);
+  return kExitOk;
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,45 @@
+// What render and bench share: choosing the audio-port configuration for a channel
+// count, a factory preset and parameter values named on the command line, and process
+// calls made straight from the instance's audio thread in a loop.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clap/clap.h"
+#include "tools/host/AudioBuffers.h"
+#include "tools/host/PluginInstance.h"
+
+namespace quorvel::cli {
+
+// The options both commands take besides their own.
+struct ProcessOptions {
+  std::string presetKey;            // --preset KEY; empty for none
+  std::vector<std::string> params;  // --param NAME=VALUE, in the order given
+  double sampleRate = 0.0;          // --rate HZ; 0 when not given
+  uint32_t blockSize = 512;         // --block FRAMES
+};
+
+// Reads one of the shared options at args[i] (advancing i past its value). False with
+// why set for a shared option without a usable value; unknown options are left alone
+// (answering false with why empty).
+bool ParseProcessOption(const std::vector<std::string>& args, size_t& i, ProcessOptions& options,
+                        std::string& why);
+bool ParsePositiveNumber(const std::string& text, double& value);
+
+// Selects the configuration whose input ports carry this many channels: 1 mono in and
+// out, 2 stereo in and out, 3 and 4 stereo plus a mono or stereo sidechain, stereo out.
+// Only while the instance is not active.
+bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t channels, std::string& why);
+
+// Loads the factory preset, then sets each NAME=VALUE (the parameter's name or id, and
+// a value in its own units or one of its display texts), before activation.
+bool ApplyPresetAndParams(host::PluginInstance& instance, const ProcessOptions& options, std::string& why);
+
+// One process record over the buffers, for calls made on the audio thread.
+clap_process_t MakeProcess(host::AudioBuffers& buffers, uint32_t frames, int64_t steadyTime,
+                           const clap_input_events_t* in, const clap_output_events_t* out,
+                           const clap_event_transport_t* transport = nullptr);
+
+}  // namespace quorvel::cli

@@ -1,0 +1,229 @@
+// quorvel-host render <module> <output file> [options]: an audio file through the
+// plug-in, as a DAW renders a track offline. Without --in a short demo phrase is
+// generated. The input's channels pick the audio-port configuration (mono, stereo,
+// stereo plus a mono or stereo sidechain); the output has the main output's channels.
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tools/cli/CliSupport.h"
+#include "tools/cli/Command.h"
+#include "tools/cli/ProcessSupport.h"
+
+namespace quorvel::cli {
+
+namespace {
+
+constexpr double kDefaultRate = 48000.0;
+constexpr double kDemoSeconds = 4.0;
+
+struct Audio {
+  std::vector<float> samples;  // interleaved
+  uint32_t channels = 0;
+  double sampleRate = 0.0;
+  size_t Frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+struct SndFileCloser {
+  void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+bool ReadAudio(const std::string& path, Audio& audio, std::string& why) {
+  SF_INFO info{};
+  SndFile file(sf_open(path.c_str(), SFM_READ, &info));
+  if (!file) {
+    why = "cannot read " + path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  if (info.channels < 1 || info.frames < 0) {
+    why = path + " holds no audio";
+    return false;
+  }
+  audio.channels = static_cast<uint32_t>(info.channels);
+  audio.sampleRate = info.samplerate;
+  audio.samples.resize(static_cast<size_t>(info.frames) * audio.channels);
+  const sf_count_t read = sf_readf_float(file.get(), audio.samples.data(), info.frames);
+  audio.samples.resize(static_cast<size_t>(std::max<sf_count_t>(read, 0)) * audio.channels);
+  return true;
+}
+
+int FormatForPath(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (ext == "wav")
+    return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  if (ext == "aif" || ext == "aiff")
+    return SF_FORMAT_AIFF | SF_FORMAT_FLOAT;
+  if (ext == "flac")
+    return SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
+  return 0;
+}
+
+bool WriteAudio(const std::string& path, const Audio& audio, std::string& why) {
+  SF_INFO info{};
+  info.channels = static_cast<int>(audio.channels);
+  info.samplerate = static_cast<int>(std::lround(audio.sampleRate));
+  info.format = FormatForPath(path);
+  SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
+  if (!file) {
+    why = "cannot write " + path + ": " + sf_strerror(nullptr);
+    return false;
+  }
+  // Integer formats clip at full scale instead of wrapping around.
+  sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  const auto frames = static_cast<sf_count_t>(audio.Frames());
+  if (sf_writef_float(file.get(), audio.samples.data(), frames) != frames) {
+    why = "cannot write " + path + ": " + sf_strerror(file.get());
+    return false;
+  }
+  return true;
+}
+
+// A bass line of plucked saws in eighths at 120 BPM with a noise tick on each beat:
+// level changes for the follower and the gate, and harmonics for the filters.
+Audio MakeDemo(double sampleRate, double seconds) {
+  static constexpr double kNotesHz[] = {110.0, 110.0, 130.81, 164.81, 196.0, 164.81, 130.81, 146.83};
+  constexpr double kEighth = 0.25;
+  Audio audio;
+  audio.channels = 2;
+  audio.sampleRate = sampleRate;
+  const size_t frames = static_cast<size_t>(seconds * sampleRate);
+  audio.samples.resize(frames * 2);
+  uint32_t noise = 0x1234567u;
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = i / sampleRate;
+    const int step = static_cast<int>(t / kEighth);
+    const double since = t - step * kEighth;
+    const double f = kNotesHz[step % 8];
+    double saw = 0.0;
+    for (int h = 1; h <= 24 && h * f < 0.45 * sampleRate; ++h)
+      saw += std::sin(2.0 * std::numbers::pi * h * f * since) / h;
+    const double pluck = 0.35 * saw * std::exp(-7.0 * since) * std::min(1.0, since / 0.002);
+    noise = noise * 1664525u + 1013904223u;
+    const double white = static_cast<int32_t>(noise) / 2147483648.0;
+    const double tick = step % 2 == 0 ? 0.2 * white * std::exp(-60.0 * since) : 0.0;
+    audio.samples[2 * i] = static_cast<float>(pluck + tick);
+    audio.samples[2 * i + 1] = static_cast<float>(pluck - 0.5 * tick);
+  }
+  return audio;
+}
+
+void PrintLevels(const std::string& path, const Audio& audio) {
+  double peak = 0.0, sumSquares = 0.0;
+  for (float s : audio.samples) {
+    peak = std::max(peak, static_cast<double>(std::fabs(s)));
+    sumSquares += static_cast<double>(s) * s;
+  }
+  const double rms = audio.samples.empty() ? 0.0 : std::sqrt(sumSquares / audio.samples.size());
+  const auto dBFS = [](double x) { return x > 0.0 ? 20.0 * std::log10(x) : -INFINITY; };
+  std::printf("%s: %.2f s, %u channel%s at %g Hz, peak %.4f (%.1f dBFS), RMS %.4f (%.1f dBFS)\n",
+              path.c_str(), audio.Frames() / audio.sampleRate, audio.channels, audio.channels == 1 ? "" : "s",
+              audio.sampleRate, peak, dBFS(peak), rms, dBFS(rms));
+}
+
+}  // namespace
+
+int RunRender(const Args& args) {
+  if (args.size() < 2)
+    return UsageError("render needs: <module> <output file> [options]");
+  const std::string& modulePath = args[0];
+  const std::string& outPath = args[1];
+  ProcessOptions options;
+  std::string inPath;
+  double seconds = kDemoSeconds, tempo = 0.0;
+  for (size_t i = 2; i < args.size(); ++i) {
+    std::string why;
+    if (ParseProcessOption(args, i, options, why))
+      continue;
+    if (!why.empty())
+      return UsageError(why);
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--in" && hasValue)
+      inPath = args[++i];
+    else if (args[i] == "--seconds" && hasValue && ParsePositiveNumber(args[i + 1], seconds))
+      ++i;
+    else if (args[i] == "--tempo" && hasValue && ParsePositiveNumber(args[i + 1], tempo))
+      ++i;
+    else
+      return UsageError("render does not take '" + args[i] + "'" + (hasValue ? "" : " (or it lacks its value)"));
+  }
+  if (FormatForPath(outPath) == 0)
+    return UsageError("the output file must end in .wav, .aif, .aiff or .flac");
+
+  Audio input;
+  std::string why;
+  if (!inPath.empty()) {
+    if (!ReadAudio(inPath, input, why)) {
+      PrintError(why);
+      return kExitFile;
+    }
+    if (options.sampleRate > 0.0 && options.sampleRate != input.sampleRate)
+      return UsageError("--rate differs from the input file's " + FormatNumber(input.sampleRate) +
+                        " Hz; render does not resample");
+  } else {
+    input = MakeDemo(options.sampleRate > 0.0 ? options.sampleRate : kDefaultRate, seconds);
+  }
+
+  host::HostedPlugin plugin;
+  if (int code = OpenFirstPlugin(plugin, modulePath); code != kExitOk)
+    return code;
+  host::PluginInstance& instance = *plugin.Instance();
+  if (!SelectConfigForInputChannels(instance, input.channels, why) || !ApplyPresetAndParams(instance, options, why)) {
+    PrintError(why);
+    return kExitRefused;
+  }
+  if (!instance.ActivateAndStart(input.sampleRate, options.blockSize))
+    return Fail(instance.LastError());
+
+  auto buffers = instance.MakeBuffers(host::SampleFormat::kFloat32);
+  const auto& ports = buffers->Ports();
+  Audio output;
+  output.channels = ports.outputs.empty() ? 0 : ports.outputs[0];
+  output.sampleRate = input.sampleRate;
+  output.samples.resize(input.Frames() * output.channels);
+
+  // A playing transport from the start when a tempo is given, else a free-running host.
+  clap_event_transport_t transport{};
+  transport.header = {sizeof(transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+  transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+  transport.tempo = tempo;
+
+  for (size_t start = 0; start < input.Frames(); start += options.blockSize) {
+    const auto frames = static_cast<uint32_t>(std::min<size_t>(options.blockSize, input.Frames() - start));
+    uint32_t fileChannel = 0;
+    for (uint32_t port = 0; port < ports.inputs.size(); ++port)
+      for (uint32_t c = 0; c < ports.inputs[port]; ++c, ++fileChannel) {
+        float* in = buffers->Input32(port, c);
+        for (uint32_t i = 0; i < frames; ++i)
+          in[i] = input.samples[(start + i) * input.channels + fileChannel];
+      }
+    transport.song_pos_seconds =
+        static_cast<clap_sectime>(std::llround(start / input.sampleRate * static_cast<double>(CLAP_SECTIME_FACTOR)));
+    if (instance.Process(*buffers, frames, nullptr, nullptr, tempo > 0.0 ? &transport : nullptr) ==
+        CLAP_PROCESS_ERROR)
+      return Fail(instance.LastError());
+    for (uint32_t c = 0; c < output.channels; ++c) {
+      const float* out = buffers->Output32(0, c);
+      for (uint32_t i = 0; i < frames; ++i)
+        output.samples[(start + i) * output.channels + c] = out[i];
+    }
+  }
+  ReportViolations(plugin.GetHost());
+
+  if (!WriteAudio(outPath, output, why)) {
+    PrintError(why);
+    return kExitFile;
+  }
+  PrintLevels(outPath, output);
+  return kExitOk;
+}
+
+}  // namespace quorvel::cli
