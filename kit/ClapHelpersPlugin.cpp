@@ -164,7 +164,12 @@ bool Plugin::clapInit(const clap_plugin_t* plugin)
   }
 }
 
-void Plugin::clapDestroy(const clap_plugin_t* plugin) { delete &from(plugin); }
+void Plugin::clapDestroy(const clap_plugin_t* plugin)
+{
+  Plugin& self = from(plugin);
+  self.willDestroy();
+  delete &self;
+}
 
 bool Plugin::clapActivate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrameCount,
                           uint32_t maxFrameCount)

@@ -27,6 +27,9 @@ protected:
 
   // -- Core callbacks
   virtual bool init() { return true; }
+  // The host's destroy, just before the instance is deleted while it is still whole:
+  // the place to stop threads that call into it.
+  virtual void willDestroy() {}
   virtual bool activate(double sampleRate, uint32_t minFrameCount, uint32_t maxFrameCount)
   {
     (void)sampleRate, (void)minFrameCount, (void)maxFrameCount;

@@ -9,6 +9,28 @@ IPlugAPIBase::IPlugAPIBase(const Config& config)
 {
 }
 
+IPlugAPIBase::~IPlugAPIBase()
+{
+  DeleteTimer();
+}
+
+void IPlugAPIBase::CreateTimer()
+{
+  // Stopped before its successor starts, so that two ticks never run at once.
+  DeleteTimer();
+  mTimer.reset(Timer::Create([this](Timer& timer) { OnTimer(timer); }, kTimerPeriodMs));
+}
+
+void IPlugAPIBase::DeleteTimer()
+{
+  mTimer.reset();
+}
+
+void IPlugAPIBase::OnTimer(Timer&)
+{
+  OnIdle();
+}
+
 void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)
 {
   IParam* param = GetParam(paramIdx);

@@ -1,13 +1,15 @@
 // The plug-in API side shared by every wrapper: the configuration it was
 // built with, the idle hook, and the two queues of parameter changes that
 // cross threads: host changes on their way to the editor, and editor edits
-// on their way to the host. The instance timer that drives the idle hook
-// joins here.
+// on their way to the host. The instance timer drives the idle hook.
 #pragma once
 
 #include "Config.h"
 #include "IPlugQueue.h"
+#include "IPlugTimer.h"
 #include "IPluginBase.h"
+
+#include <memory>
 
 namespace iplug {
 
@@ -22,9 +24,14 @@ class IPlugAPIBase : public IPluginBase
 {
 public:
   explicit IPlugAPIBase(const Config& config);
+  ~IPlugAPIBase() override;
 
   // Called every 20 ms on the instance timer's thread.
   virtual void OnIdle() {}
+
+  // Starts the instance timer, which calls OnTimer every 20 ms until the instance is
+  // destroyed. A timer already running is stopped first and replaced.
+  void CreateTimer();
 
   const Config& GetConfig() const { return mConfig; }
   bool HasUI() const { return mConfig.plugHasUI; }
@@ -42,13 +49,23 @@ protected:
     (void)paramIdx, (void)normalizedValue;
   }
 
+  // Stops and deletes the instance timer, waiting for a running tick. A wrapper calls it
+  // before the instance's destruction begins: from the base destructor, a tick could
+  // still reach a plug-in already torn down.
+  void DeleteTimer();
+
   static constexpr size_t kParamQueueSize = 512;
   // Host changes applied on the audio thread, in the parameter's own units,
   // waiting for the instance timer to hand them to the editor.
   IPlugQueue<ParamTuple> mParamChangeFromProcessor{kParamQueueSize};
 
 private:
+  static constexpr uint32_t kTimerPeriodMs = 20;
+
+  void OnTimer(Timer& timer);
+
   const Config mConfig;
+  std::unique_ptr<Timer> mTimer; // touched on the host's main thread only
 };
 
 } // namespace iplug

@@ -111,8 +111,14 @@ bool IPlugCLAP::init()
   // Decided once here, so that process never calls the host's log.
   mProcessStatus = canUseHostTail() ? CLAP_PROCESS_TAIL : CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
 
-  // Instance timer: started here unless mNoTimer is set.
+  if (!mNoTimer)
+    CreateTimer();
   return true;
+}
+
+void IPlugCLAP::willDestroy()
+{
+  DeleteTimer();
 }
 
 bool IPlugCLAP::activate(double sampleRate, uint32_t minFrameCount, uint32_t maxFrameCount)

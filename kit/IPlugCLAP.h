@@ -28,6 +28,7 @@ public:
 protected:
   // -- Core callbacks
   bool init() override;
+  void willDestroy() override;
   bool activate(double sampleRate, uint32_t minFrameCount, uint32_t maxFrameCount) override;
   void deactivate() override;
   bool startProcessing() override;
