@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,21 +218,23 @@ TEST_F(PresetLoad, AnIncompleteHostExtensionIsLoggedAndNotCalled)
   {
     const char* name;
     std::function<void(Host&)> setUp;
-    size_t rescans;
+    size_t rescans;  // after a load
     size_t loaded;
-    size_t errors;
-    std::vector<std::string> logsPerLoad;
+    std::vector<std::string> logsOnLoad;
+    size_t errors;  // after a failed load
+    std::vector<std::string> logsOnFailure;
   };
   const std::vector<std::string> none;
+  const std::vector<std::string> presetLoadIncomplete = {kHostPresetLoadIncomplete};
   const Case cases[] = {
-    {"no preset-load extension", [](Host& h) { h.RemoveExtension(CLAP_EXT_PRESET_LOAD); }, 1, 0, 0, none},
-    {"preset-load without loaded", [](Host& h) { h.Extensions().presetLoad.loaded = nullptr; }, 1, 0, 0,
-     {kHostPresetLoadIncomplete}},
-    {"preset-load without on_error", [](Host& h) { h.Extensions().presetLoad.on_error = nullptr; }, 1, 0, 0,
-     {kHostPresetLoadIncomplete}},
-    {"no params extension", [](Host& h) { h.RemoveExtension(CLAP_EXT_PARAMS); }, 0, 1, 1, none},
-    {"params without clear", [](Host& h) { h.Extensions().params.clear = nullptr; }, 0, 1, 1,
-     {kHostParamsIncomplete}},
+    {"no preset-load extension", [](Host& h) { h.RemoveExtension(CLAP_EXT_PRESET_LOAD); }, 1, 0, none, 0, none},
+    {"preset-load without loaded", [](Host& h) { h.Extensions().presetLoad.loaded = nullptr; }, 1, 0,
+     presetLoadIncomplete, 0, presetLoadIncomplete},
+    {"preset-load without on_error", [](Host& h) { h.Extensions().presetLoad.on_error = nullptr; }, 1, 0,
+     presetLoadIncomplete, 0, presetLoadIncomplete},
+    {"no params extension", [](Host& h) { h.RemoveExtension(CLAP_EXT_PARAMS); }, 0, 1, none, 1, none},
+    {"params without clear", [](Host& h) { h.Extensions().params.clear = nullptr; }, 0, 1,
+     {kHostParamsIncomplete}, 1, none},
   };
   for (const Case& c : cases)
   {
@@ -244,7 +247,7 @@ TEST_F(PresetLoad, AnIncompleteHostExtensionIsLoggedAndNotCalled)
     HostCalls calls = host().Calls();
     EXPECT_EQ(calls.paramsRescans.size(), c.rescans);
     EXPECT_EQ(calls.presetsLoaded.size(), c.loaded);
-    EXPECT_EQ(Logs(), c.logsPerLoad);
+    EXPECT_EQ(Logs(), c.logsOnLoad);
 
     // A key that fails.
     host().ClearCalls();
@@ -253,10 +256,7 @@ TEST_F(PresetLoad, AnIncompleteHostExtensionIsLoggedAndNotCalled)
     calls = host().Calls();
     EXPECT_EQ(calls.presetErrors.size(), c.errors);
     EXPECT_TRUE(calls.paramsRescans.empty());
-    std::vector<std::string> failureLogs = c.logsPerLoad;
-    if (!failureLogs.empty() && failureLogs[0] == kHostParamsIncomplete)
-      failureLogs.clear();  // a failed load asks for no rescan
-    EXPECT_EQ(Logs(), failureLogs);
+    EXPECT_EQ(Logs(), c.logsOnFailure);
   }
 }
 
@@ -278,7 +278,8 @@ TEST_F(PresetLoad, EveryPresetLoadsAndThenProcessesToFiniteOutput)
     ASSERT_TRUE(Load(key.c_str()));
     for (int block = 0; block < 16; ++block)
     {
-      // A loud, decaying chord: enough to open gates, drive the follower and hit the limiter.
+      // A loud two-tone burst every half second: it opens the gate, moves the follower
+      // and reaches the limiter.
       for (uint32_t c = 0; c < ports.inputs[0]; ++c)
       {
         float* in = buffers->Input32(0, c);
@@ -286,7 +287,8 @@ TEST_F(PresetLoad, EveryPresetLoadsAndThenProcessesToFiniteOutput)
         {
           const double t = static_cast<double>(frame + i) / 48000.0;
           const double envelope = std::exp(-3.0 * std::fmod(t, 0.5));
-          in[i] = static_cast<float>(envelope * (0.6 * std::sin(2 * M_PI * 110 * t) + 0.4 * std::sin(2 * M_PI * 1650 * t + c)));
+          const double phase = 2.0 * std::numbers::pi * t;
+          in[i] = static_cast<float>(envelope * (0.6 * std::sin(110.0 * phase) + 0.4 * std::sin(1650.0 * phase + c)));
         }
       }
       frame += kBlock;
