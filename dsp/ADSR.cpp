@@ -39,7 +39,7 @@ ADSR::ADSR()
 const float* ADSR::MakeDefaultDecayCache()
 {
   static GrowBuffer<float> sCache;
-  static std::once_flag sInit;
+  static ShapeTableOnce sInit;
   return BuildShapeTableOnce(sCache, sInit, [](float* table) {
     for (int i = 0; i < kShapeTableSize; ++i)
       table[i] = static_cast<float>(Curve(i / 8192.0));
@@ -49,7 +49,7 @@ const float* ADSR::MakeDefaultDecayCache()
 const float* ADSR::MakeDefaultAttackCache()
 {
   static GrowBuffer<float> sCache;
-  static std::once_flag sInit;
+  static ShapeTableOnce sInit;
   return BuildShapeTableOnce(sCache, sInit, [](float* table) {
     for (int i = 0; i < kShapeTableSize; ++i)
       table[i] = static_cast<float>(Curve(1.0 - i / 8192.0));
@@ -59,7 +59,7 @@ const float* ADSR::MakeDefaultAttackCache()
 const float* ADSR::MakeDefaultInvAttackCache()
 {
   static GrowBuffer<float> sCache;
-  static std::once_flag sInit;
+  static ShapeTableOnce sInit;
   const float* attack = MakeDefaultAttackCache();
   return BuildShapeTableOnce(sCache, sInit, [attack](float* table) {
     constexpr int last = kShapeTableSize - 1;

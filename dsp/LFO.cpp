@@ -20,7 +20,7 @@ double FoldPhase(double p)
 
 // Builds a table once from entry(i, x), x = i / 8192, computed in double precision.
 template <typename Entry>
-const float* BuildOnce(GrowBuffer<float>& cache, std::once_flag& init, Entry entry)
+const float* BuildOnce(GrowBuffer<float>& cache, ShapeTableOnce& init, Entry entry)
 {
   return BuildShapeTableOnce(cache, init, [&](float* table) {
     for (int i = 0; i < kShapeTableSize; ++i)
@@ -51,7 +51,7 @@ const float* LFO::MakeLFOCache(ELFOShape shape)
 const float* LFO::MakeSineCache()
 {
   static GrowBuffer<float> sCache;
-  static std::once_flag sInit;
+  static ShapeTableOnce sInit;
   return BuildOnce(sCache, sInit, [](int i, double x) {
     return i == 0 ? 0.0 : std::sin(2.0 * kPi * x);
   });
@@ -60,7 +60,7 @@ const float* LFO::MakeSineCache()
 const float* LFO::MakeTriCache()
 {
   static GrowBuffer<float> sCache;
-  static std::once_flag sInit;
+  static ShapeTableOnce sInit;
   return BuildOnce(sCache, sInit, [](int, double x) {
     if (x < 0.25)
       return 4.0 * x;
@@ -75,7 +75,7 @@ const float* LFO::MakeTriCache()
 const float* LFO::MakeBezCache()
 {
   static GrowBuffer<float> sCache;
-  static std::once_flag sInit;
+  static ShapeTableOnce sInit;
   const float* tri = MakeTriCache();
   return BuildOnce(sCache, sInit, [tri](int i, double) {
     const double t = tri[i];
@@ -87,7 +87,7 @@ const float* LFO::MakeBezCache()
 const float* LFO::MakeSawCache()
 {
   static GrowBuffer<float> sCache;
-  static std::once_flag sInit;
+  static ShapeTableOnce sInit;
   return BuildOnce(sCache, sInit, [](int, double x) {
     if (x < 0.0078125)
       return 128.0 * x;
@@ -100,7 +100,7 @@ const float* LFO::MakeSawCache()
 const float* LFO::MakeSquareCache()
 {
   static GrowBuffer<float> sCache;
-  static std::once_flag sInit;
+  static ShapeTableOnce sInit;
   return BuildOnce(sCache, sInit, [](int, double x) {
     if (x < 0.0078125)
       return 128.0 * x;

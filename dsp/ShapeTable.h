@@ -6,18 +6,32 @@
 
 #include "dsp/GrowBuffer.h"
 
+#include <atomic>
 #include <mutex>
 
 constexpr int kShapeTableSize = 8192;
 
+// The one-time flag of a table. Once built, a lookup is one acquire load: the
+// engine looks tables up on the audio thread, where std::call_once would touch
+// the runtime's thread-local state (which can allocate in a dlopened library).
+struct ShapeTableOnce
+{
+  std::once_flag once;
+  std::atomic<bool> built{false};
+};
+
 // Fills cache through fill(float* table) exactly once and returns the table.
 template <typename Fill>
-const float* BuildShapeTableOnce(GrowBuffer<float>& cache, std::once_flag& init, Fill fill)
+const float* BuildShapeTableOnce(GrowBuffer<float>& cache, ShapeTableOnce& init, Fill fill)
 {
-  std::call_once(init, [&] {
-    cache.Resize(kShapeTableSize);
-    fill(cache.data());
-  });
+  if (!init.built.load(std::memory_order_acquire))
+  {
+    std::call_once(init.once, [&] {
+      cache.Resize(kShapeTableSize);
+      fill(cache.data());
+      init.built.store(true, std::memory_order_release);
+    });
+  }
   return cache.data();
 }
 
