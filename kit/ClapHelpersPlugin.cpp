@@ -330,7 +330,15 @@ uint32_t Plugin::clapAudioPortsConfigCount(const clap_plugin_t* plugin)
 bool Plugin::clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index,
                                      clap_audio_ports_config_t* config)
 {
-  return config && from(plugin).audioPortsGetConfig(index, config);
+  // The configuration's name is built in memory.
+  try
+  {
+    return config && from(plugin).audioPortsGetConfig(index, config);
+  }
+  catch (...)
+  {
+    return false;
+  }
 }
 
 bool Plugin::clapAudioPortsSetConfig(const clap_plugin_t* plugin, clap_id configId)

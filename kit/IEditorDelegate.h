@@ -17,6 +17,11 @@ public:
   virtual void OnUIClose() {}
   // A parameter's value changed, from the host, the editor or a state/preset recall.
   virtual void OnParamChange(int paramIdx) { (void)paramIdx; }
+  // A host change reaches the editor, on the instance timer's thread.
+  virtual void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
+  {
+    (void)paramIdx, (void)value, (void)normalized;
+  }
 };
 
 } // namespace iplug

@@ -28,6 +28,11 @@ void IPlugAPIBase::DeleteTimer()
 
 void IPlugAPIBase::OnTimer(Timer&)
 {
+  // Emptied at every tick, editor or not: a queue left to fill would drop
+  // every later change and hand an editor only stale ones.
+  ParamTuple change;
+  while (mParamChangeFromProcessor.Pop(change))
+    SendParameterValueFromDelegate(change.idx, change.value, false);
   OnIdle();
 }
 

@@ -143,6 +143,43 @@ TEST_F(Process, PortConfigurations)
 
 // In-place processing gives what separate buffers give, and separate input
 // buffers are never written, in both sample sizes and every configuration.
+TEST_F(Process, AConfigurationDescribedWithoutMemoryIsARefusalNotAnException)
+{
+  const auto* ext = static_cast<const clap_plugin_audio_ports_config_t*>(
+    instance().Plugin()->get_extension(instance().Plugin(), CLAP_EXT_AUDIO_PORTS_CONFIG));
+  ASSERT_NE(ext, nullptr);
+  for (uint32_t id = 0; id < ext->count(instance().Plugin()); ++id)
+  {
+    int failures = 0;
+    for (int n = 1;; ++n)
+    {
+      clap_audio_ports_config_t config{};
+      bool ok = false;
+      bool threw = false;
+      alloc_hook::FailNthAllocation(n);
+      try
+      {
+        ok = ext->get(instance().Plugin(), id, &config);
+      }
+      catch (...)
+      {
+        threw = true;
+      }
+      const bool failed = alloc_hook::FailureHappened();
+      alloc_hook::FailNthAllocation(0);
+      ASSERT_FALSE(threw) << "config " << id << ", allocation " << n;
+      if (!failed)
+      {
+        EXPECT_TRUE(ok);
+        break;
+      }
+      EXPECT_FALSE(ok) << "config " << id << ", allocation " << n;
+      ++failures;
+    }
+    EXPECT_GT(failures, 0) << "config " << id;  // its name really was built
+  }
+}
+
 TEST(ProcessBuffers, InPlaceAndSeparateBuffersAgreeAndInputsStayUntouched)
 {
   for (uint32_t config = 0; config < 5; ++config)

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,7 +60,7 @@ public:
     return config;
   }
 
-  explicit TwoParams(const clap_host_t* host) : IPlugCLAP({nullptr, host, true}, MakeConfig())
+  explicit TwoParams(const clap_host_t* host, bool noTimer = true) : IPlugCLAP({nullptr, host, noTimer}, MakeConfig())
   {
     GetParam(0)->InitDouble("gain", 0.0, -10.0, 10.0, 0.1);
     GetParam(1)->InitBool("switch", false);
@@ -65,8 +68,24 @@ public:
 
   void ProcessBlock(double**, double**, int) override {}
   void OnParamChange(int paramIdx) override { changes.push_back(paramIdx); }
+  // On the instance timer's thread.
+  void SendParameterValueFromDelegate(int paramIdx, double value, bool) override
+  {
+    std::lock_guard lock(shownMutex);
+    if (paramIdx == 0)
+      shownGain.push_back(value);
+  }
+  std::vector<double> ShownGain()
+  {
+    std::lock_guard lock(shownMutex);
+    return shownGain;
+  }
 
   std::vector<int> changes;
+
+private:
+  std::mutex shownMutex;
+  std::vector<double> shownGain;
 };
 
 // Collects what the plug-in pushes.
@@ -198,4 +217,48 @@ TEST(IPlugCLAPEditorEdits, AHostWithoutParamsIsNotAsked)
   f.plug->SendParameterValueFromUI(0, 0.75);
   EXPECT_EQ(f.host.flushRequests, 0);
   EXPECT_DOUBLE_EQ(f.plug->GetParam(0)->Value(), 5.0);
+}
+
+// Host changes reach the editor side at the timer's ticks, in the order they
+// came, however many arrive over time.
+TEST(IPlugCLAPHostChanges, EveryChangeReachesTheEditorSideAtTheTicks)
+{
+  FakeHost host;
+  auto* plug = new TwoParams(&host.record, false);
+  const clap_plugin_t* clap = plug->clapPlugin();
+  ASSERT_TRUE(clap->init(clap));
+  auto* params = static_cast<const clap_plugin_params_t*>(clap->get_extension(clap, CLAP_EXT_PARAMS));
+
+  struct Events
+  {
+    std::vector<clap_event_param_value_t> values;
+    clap_input_events_t list{
+      this, [](const clap_input_events_t* l) { return static_cast<uint32_t>(static_cast<Events*>(l->ctx)->values.size()); },
+      [](const clap_input_events_t* l, uint32_t i) -> const clap_event_header_t* {
+        return &static_cast<Events*>(l->ctx)->values[i].header;
+      }};
+  };
+  constexpr int kBatches = 4;
+  constexpr int kPerBatch = 300;  // the batches together are more than the queue holds
+  std::vector<double> sent;
+  EventSink sink;
+  for (int batch = 0; batch < kBatches; ++batch)
+  {
+    Events events;
+    for (int i = 0; i < kPerBatch; ++i)
+    {
+      clap_event_param_value_t e{};
+      e.header = {sizeof(e), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+      e.note_id = e.port_index = e.channel = e.key = -1;
+      e.value = (batch * kPerBatch + i) % 101 / 100.0;
+      events.values.push_back(e);
+      sent.push_back(plug->GetParam(0)->FromNormalized(e.value));
+    }
+    params->flush(clap, &events.list, &sink.list);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (plug->ShownGain().size() < sent.size() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(plug->ShownGain(), sent);
+  clap->destroy(clap);
 }
