@@ -8,7 +8,6 @@
 #include "plugin/QuorvelEngine.h"
 
 #include <algorithm>
-#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -30,21 +29,6 @@ int RoundedChoice(double v, int hi)
 }
 
 double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
-
-// The LFO tables by shape, looked up once, at the first activation on the main thread.
-// LFO::MakeLFOCache answers through std::call_once, which touches the C++ runtime's
-// thread-local storage; in a host that loads that runtime only with this module, the
-// first touch on the audio thread allocates the thread's copy.
-const float* LFOTable(int shape)
-{
-  static const std::array<const float*, LFO::kNumShapes> sTables = [] {
-    std::array<const float*, LFO::kNumShapes> tables{};
-    for (int k = 0; k < LFO::kNumShapes; ++k)
-      tables[static_cast<std::size_t>(k)] = LFO::MakeLFOCache(static_cast<LFO::ELFOShape>(k));
-    return tables;
-  }();
-  return sTables[static_cast<std::size_t>(shape)];
-}
 
 void ClipOverload(double& x)
 {
@@ -172,8 +156,8 @@ int Quorvel::QuantizeTempoSyncLFO(double rate)
 
 void Quorvel::SetLFOs(double sampleRate)
 {
-  mLFO1.SetShape(LFOTable(RoundedChoice(mPendingValues[kLFO1Shape], 4)));
-  mLFO2.SetShape(LFOTable(RoundedChoice(mPendingValues[kLFO2Shape], 4)));
+  mLFO1.SetShape(LFO::MakeLFOCache(static_cast<LFO::ELFOShape>(RoundedChoice(mPendingValues[kLFO1Shape], 4))));
+  mLFO2.SetShape(LFO::MakeLFOCache(static_cast<LFO::ELFOShape>(RoundedChoice(mPendingValues[kLFO2Shape], 4))));
 
   const double tempo = GetTempo();
   const bool sync[2] = {mPendingValues[kLFO1TempoSync] >= 0.5, mPendingValues[kLFO2TempoSync] >= 0.5};
