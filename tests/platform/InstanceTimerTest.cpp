@@ -7,6 +7,8 @@
 #include "tools/host/PluginInstance.h"
 #include "tools/host/PluginModule.h"
 
+#include "WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,19 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-template <typename Pred>
-bool WaitFor(Pred pred, Clock::duration limit = 2s)
-{
-  const auto end = Clock::now() + limit;
-  while (!pred())
-  {
-    if (Clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 int ThreadCount()
 {

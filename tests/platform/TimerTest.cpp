@@ -4,6 +4,8 @@
 
 #include "IPlugTimer.h"
 
+#include "WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,20 +25,6 @@ using iplug::Timer;
 std::unique_ptr<Timer> MakeTimer(iplug::ITimerFunction func, uint32_t intervalMs)
 {
   return std::unique_ptr<Timer>(Timer::Create(std::move(func), intervalMs));
-}
-
-// Waits until pred holds, at most a generous limit; answers whether it held.
-template <typename Pred>
-bool WaitFor(Pred pred, Clock::duration limit = 2s)
-{
-  const auto end = Clock::now() + limit;
-  while (!pred())
-  {
-    if (Clock::now() > end)
-      return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
 }
 
 TEST(Timer, EmptyFunctionIsRefused)
