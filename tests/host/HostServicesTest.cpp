@@ -1,6 +1,7 @@
 // What the plug-in asks of the host, and how it copes with a host whose
 // extensions are missing or incomplete.
 #include "HostedQuorvel.h"
+#include "HostLogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -15,16 +16,7 @@ namespace {
 class HostServices : public HostedQuorvel
 {
 protected:
-  std::vector<std::string> Logs()
-  {
-    std::vector<std::string> lines;
-    for (const auto& log : host().Calls().logs)
-    {
-      EXPECT_EQ(log.severity, CLAP_LOG_HOST_MISBEHAVING);
-      lines.push_back(log.message);
-    }
-    return lines;
-  }
+  std::vector<std::string> Logs() { return HostLogLines(host()); }
 
   clap_process_status ProcessOneBlock()
   {

@@ -2,6 +2,7 @@
 // what the host hears about it: a rescan of the values and "loaded" on success, "Unknown
 // factory preset" on failure, and a log line instead when its extension is incomplete.
 #include "FactoryPresetData.h"
+#include "HostLogLines.h"
 #include "tools/host/HostedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -100,16 +101,7 @@ protected:
     return values;
   }
 
-  std::vector<std::string> Logs()
-  {
-    std::vector<std::string> lines;
-    for (const auto& log : host().Calls().logs)
-    {
-      EXPECT_EQ(log.severity, CLAP_LOG_HOST_MISBEHAVING);
-      lines.push_back(log.message);
-    }
-    return lines;
-  }
+  std::vector<std::string> Logs() { return HostLogLines(host()); }
 
   std::unique_ptr<quorvel::host::HostedPlugin> plugin;
   const clap_plugin_preset_load_t* presetLoad = nullptr;

@@ -31,7 +31,7 @@ std::chrono::nanoseconds RunBlocks(host::PluginInstance& instance, host::AudioBu
     const auto start = std::chrono::steady_clock::now();
     for (uint64_t done = 0; done < frames; done += blockSize) {
       const clap_process_t process =
-          MakeProcess(buffers, blockSize, steadyTime, noEvents.Events(), outEvents.Events());
+          host::MakeProcess(buffers, blockSize, steadyTime, noEvents.Events(), outEvents.Events());
       plugin->process(plugin, &process);
       steadyTime += blockSize;
     }

@@ -153,20 +153,4 @@ bool ApplyPresetAndParams(host::PluginInstance& instance, const ProcessOptions& 
   return true;
 }
 
-clap_process_t MakeProcess(host::AudioBuffers& buffers, uint32_t frames, int64_t steadyTime,
-                           const clap_input_events_t* in, const clap_output_events_t* out,
-                           const clap_event_transport_t* transport) {
-  clap_process_t process{};
-  process.steady_time = steadyTime;
-  process.frames_count = frames;
-  process.transport = transport;
-  process.audio_inputs = buffers.InputRecords();
-  process.audio_outputs = buffers.OutputRecords();
-  process.audio_inputs_count = buffers.InputCount();
-  process.audio_outputs_count = buffers.OutputCount();
-  process.in_events = in;
-  process.out_events = out;
-  return process;
-}
-
 }  // namespace quorvel::cli

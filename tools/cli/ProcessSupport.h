@@ -37,9 +37,4 @@ bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t chann
 // a value in its own units or one of its display texts), before activation.
 bool ApplyPresetAndParams(host::PluginInstance& instance, const ProcessOptions& options, std::string& why);
 
-// One process record over the buffers, for calls made on the audio thread.
-clap_process_t MakeProcess(host::AudioBuffers& buffers, uint32_t frames, int64_t steadyTime,
-                           const clap_input_events_t* in, const clap_output_events_t* out,
-                           const clap_event_transport_t* transport = nullptr);
-
 }  // namespace quorvel::cli

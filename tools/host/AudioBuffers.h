@@ -68,4 +68,9 @@ class AudioBuffers {
   std::vector<clap_audio_buffer_t> mOutputRecords;
 };
 
+// One process record over the buffers, for a call made on the audio thread.
+clap_process_t MakeProcess(AudioBuffers& buffers, uint32_t frames, int64_t steadyTime,
+                           const clap_input_events_t* in, const clap_output_events_t* out,
+                           const clap_event_transport_t* transport = nullptr);
+
 }  // namespace quorvel::host

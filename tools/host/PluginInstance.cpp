@@ -203,16 +203,9 @@ clap_process_status PluginInstance::Process(AudioBuffers& buffers, uint32_t fram
     return CLAP_PROCESS_ERROR;
   }
   mScratchOutput.Clear();
-  clap_process_t process{};
-  process.steady_time = mSteadyTime;
-  process.frames_count = frames;
-  process.transport = transport;
-  process.audio_inputs = buffers.InputRecords();
-  process.audio_outputs = buffers.OutputRecords();
-  process.audio_inputs_count = buffers.InputCount();
-  process.audio_outputs_count = buffers.OutputCount();
-  process.in_events = (in != nullptr ? in : &mNoInput)->Events();
-  process.out_events = (out != nullptr ? out : &mScratchOutput)->Events();
+  const clap_process_t process =
+      MakeProcess(buffers, frames, mSteadyTime, (in != nullptr ? in : &mNoInput)->Events(),
+                  (out != nullptr ? out : &mScratchOutput)->Events(), transport);
 
   clap_process_status status = CLAP_PROCESS_ERROR;
   mAudio.Run([&] { status = mPlugin->process(mPlugin, &process); });
