@@ -19,7 +19,11 @@ constexpr double kRate = 48000.0;
 
 struct StereoBlock
 {
-  StereoBlock(int n, bool silent, double scale = 1.0) : inL(n), inR(n), workL(n), workR(n)
+  StereoBlock(int n, bool silent, double scale = 1.0)
+    : inL(n),
+      inR(n),
+      workL(n),
+      workR(n)
   {
     uint64_t state = 12345;
     auto noise = [&] {

@@ -27,7 +27,7 @@ void CountSamples(benchmark::State& state, int n)
 {
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["per_sample"] =
-    benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A decaying, repeating burst: exercises attack and release paths of the

@@ -15,7 +15,8 @@
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
-namespace {
+namespace
+{
 
 using quorvel::host::HostedPlugin;
 using quorvel::host::SampleFormat;
@@ -46,21 +47,25 @@ const std::vector<std::pair<int, double>> kFullChain = {
     // The three phaser frequencies follow LFO 2 at full strength by default.
 };
 
-void BM_Engine(benchmark::State& state, bool fullChain, bool noise) {
+void BM_Engine(benchmark::State& state, bool fullChain, bool noise)
+{
   const auto block = static_cast<uint32_t>(state.range(0));
   HostedPlugin plugin;
-  if (!plugin.Open(QUORVEL_MODULE_PATH)) {
+  if (!plugin.Open(QUORVEL_MODULE_PATH))
+  {
     state.SkipWithError(plugin.LastError().message.c_str());
     return;
   }
   quorvel::host::InputEventList settings;
-  for (const auto& [param, value] : fullChain ? kFullChain : decltype(kFullChain){}) {
+  for (const auto& [param, value] : fullChain ? kFullChain : decltype(kFullChain){})
+  {
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", value);
     settings.AddParamValue(0, static_cast<clap_id>(param), *plugin->TextToValue(param, text));
   }
   quorvel::host::OutputEventList out;
-  if (!plugin->Flush(settings, out) || !plugin->ActivateAndStart(kRate, block)) {
+  if (!plugin->Flush(settings, out) || !plugin->ActivateAndStart(kRate, block))
+  {
     state.SkipWithError(plugin->LastError().message.c_str());
     return;
   }
@@ -68,7 +73,8 @@ void BM_Engine(benchmark::State& state, bool fullChain, bool noise) {
   buffers->Clear();
   uint32_t seed = 0x2545f491u;
   for (uint32_t c = 0; c < 2 && noise; ++c)
-    for (uint32_t i = 0; i < block; ++i) {
+    for (uint32_t i = 0; i < block; ++i)
+    {
       seed = seed * 1664525u + 1013904223u;
       buffers->Input32(0, c)[i] = 0.5f * static_cast<float>(static_cast<int32_t>(seed) / 2147483648.0);
     }
@@ -90,18 +96,18 @@ void BM_Engine(benchmark::State& state, bool fullChain, bool noise) {
   const clap_plugin_t* clap = plugin->Plugin();
 
   plugin->Audio().Run([&] {
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
       transport.song_pos_seconds = process.steady_time * CLAP_SECTIME_FACTOR / static_cast<int64_t>(kRate);
       clap->process(clap, &process);
       process.steady_time += block;
     }
   });
-  state.counters["frame"] =
-      benchmark::Counter(static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["frame"] = benchmark::Counter(
+      static_cast<double>(block), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK_CAPTURE(BM_Engine, Defaults_Noise, false, true)->Arg(32)->Arg(512)->Arg(4096);
 BENCHMARK_CAPTURE(BM_Engine, Defaults_Silence, false, false)->Arg(32)->Arg(512)->Arg(4096);

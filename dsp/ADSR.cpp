@@ -29,9 +29,9 @@ double Read(const float* table, double position)
 } // namespace
 
 ADSR::ADSR()
-  : mAttackTable(MakeDefaultAttackCache())
-  , mDecayTable(MakeDefaultDecayCache())
-  , mInvAttackTable(MakeDefaultInvAttackCache())
+  : mAttackTable(MakeDefaultAttackCache()),
+    mDecayTable(MakeDefaultDecayCache()),
+    mInvAttackTable(MakeDefaultInvAttackCache())
 {
   Reset(44100.0);
 }

@@ -58,7 +58,7 @@ private:
   double mSpread = 0.5;
   double mVoiceDepth = 1.0;
   double mInputGain = 0.5;
-  double mBaseDelay = 12.5; // ms
+  double mBaseDelay = 12.5;    // ms
   RampedParam mDelayRamp{0.1}; // samples
   RampedParam mDepthRamp{5e-5};
   OTAAllPass mDryLeft;

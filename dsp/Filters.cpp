@@ -10,8 +10,7 @@
 
 BiquadFilter::BiquadFilter(EBQFilterType type)
   : mType(type)
-{
-}
+{}
 
 std::unique_ptr<BiquadFilter> BiquadFilter::MakeFilter(EBQFilterType type)
 {

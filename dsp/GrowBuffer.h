@@ -22,10 +22,9 @@ public:
     return *this;
   }
   GrowBuffer(GrowBuffer&& other) noexcept
-    : mData(std::move(other.mData))
-    , mSize(std::exchange(other.mSize, 0))
-  {
-  }
+    : mData(std::move(other.mData)),
+      mSize(std::exchange(other.mSize, 0))
+  {}
   GrowBuffer& operator=(GrowBuffer&& other) noexcept
   {
     mData = std::move(other.mData);

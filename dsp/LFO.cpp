@@ -52,9 +52,7 @@ const float* LFO::MakeSineCache()
 {
   static GrowBuffer<float> sCache;
   static ShapeTableOnce sInit;
-  return BuildOnce(sCache, sInit, [](int i, double x) {
-    return i == 0 ? 0.0 : std::sin(2.0 * kPi * x);
-  });
+  return BuildOnce(sCache, sInit, [](int i, double x) { return i == 0 ? 0.0 : std::sin(2.0 * kPi * x); });
 }
 
 const float* LFO::MakeTriCache()

@@ -9,7 +9,9 @@
 class RampedParam
 {
 public:
-  explicit RampedParam(double rate) : mRate(rate) {}
+  explicit RampedParam(double rate)
+    : mRate(rate)
+  {}
 
   void SetTarget(double target);
   void SetUnramped(double value);

@@ -16,8 +16,8 @@ double BrickwallKnee(double a)
   constexpr double kC = kBrickwallCeiling;
   if (a >= 2.0)
     return kC;
-  const double u = (std::sqrt(0.23868412629887295 + 0.5228938106861201 * (a - 0.5)) - 0.48855309465693997) /
-                   0.5228938106861201;
+  const double u =
+      (std::sqrt(0.23868412629887295 + 0.5228938106861201 * (a - 0.5)) - 0.48855309465693997) / 0.5228938106861201;
   return 0.5 * (1.0 - u) * (1.0 - u) + 2.0 * u * (1.0 - u) * kC + u * u * kC;
 }
 } // namespace

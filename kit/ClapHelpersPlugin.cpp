@@ -3,16 +3,35 @@
 #include <cstdio>
 #include <cstring>
 
-namespace clap::helpers {
+namespace clap::helpers
+{
 
 // Default answers of the extension methods a subclass leaves alone.
-bool Plugin::paramsInfo(uint32_t, clap_param_info_t*) const { return false; }
-bool Plugin::paramsValue(clap_id, double*) { return false; }
-bool Plugin::paramsValueToText(clap_id, double, char*, uint32_t) { return false; }
-bool Plugin::paramsTextToValue(clap_id, const char*, double*) { return false; }
+bool Plugin::paramsInfo(uint32_t, clap_param_info_t*) const
+{
+  return false;
+}
+bool Plugin::paramsValue(clap_id, double*)
+{
+  return false;
+}
+bool Plugin::paramsValueToText(clap_id, double, char*, uint32_t)
+{
+  return false;
+}
+bool Plugin::paramsTextToValue(clap_id, const char*, double*)
+{
+  return false;
+}
 void Plugin::paramsFlush(const clap_input_events_t*, const clap_output_events_t*) {}
-bool Plugin::audioPortsInfo(uint32_t, bool, clap_audio_port_info_t*) const { return false; }
-bool Plugin::audioPortsGetConfig(uint32_t, clap_audio_ports_config_t*) const { return false; }
+bool Plugin::audioPortsInfo(uint32_t, bool, clap_audio_port_info_t*) const
+{
+  return false;
+}
+bool Plugin::audioPortsGetConfig(uint32_t, clap_audio_ports_config_t*) const
+{
+  return false;
+}
 
 Plugin::Plugin(const clap_plugin_descriptor_t* desc, const clap_host_t* host)
   : mPlugin{desc,
@@ -28,8 +47,7 @@ Plugin::Plugin(const clap_plugin_descriptor_t* desc, const clap_host_t* host)
             clapGetExtension,
             clapOnMainThread},
     mHost(host)
-{
-}
+{}
 
 // ---- Host services ----------------------------------------------------------
 
@@ -134,14 +152,13 @@ void Plugin::onMainThread()
 
 // ---- Extension records --------------------------------------------------------
 
-const clap_plugin_params_t Plugin::sParams = {clapParamsCount,       clapParamsInfo,
-                                              clapParamsValue,       clapParamsValueToText,
-                                              clapParamsTextToValue, clapParamsFlush};
+const clap_plugin_params_t Plugin::sParams = {clapParamsCount,       clapParamsInfo,        clapParamsValue,
+                                              clapParamsValueToText, clapParamsTextToValue, clapParamsFlush};
 const clap_plugin_state_t Plugin::sState = {clapStateSave, clapStateLoad};
 const clap_plugin_preset_load_t Plugin::sPresetLoad = {clapPresetLoadFromLocation};
 const clap_plugin_audio_ports_t Plugin::sAudioPorts = {clapAudioPortsCount, clapAudioPortsInfo};
-const clap_plugin_audio_ports_config_t Plugin::sAudioPortsConfig = {
-  clapAudioPortsConfigCount, clapAudioPortsGetConfig, clapAudioPortsSetConfig};
+const clap_plugin_audio_ports_config_t Plugin::sAudioPortsConfig = {clapAudioPortsConfigCount, clapAudioPortsGetConfig,
+                                                                    clapAudioPortsSetConfig};
 const clap_plugin_latency_t Plugin::sLatency = {clapLatencyGet};
 const clap_plugin_tail_t Plugin::sTail = {clapTailGet};
 const clap_plugin_render_t Plugin::sRender = {clapRenderHasHardRealtimeRequirement, clapRenderSet};
@@ -184,10 +201,22 @@ bool Plugin::clapActivate(const clap_plugin_t* plugin, double sampleRate, uint32
   }
 }
 
-void Plugin::clapDeactivate(const clap_plugin_t* plugin) { from(plugin).deactivate(); }
-bool Plugin::clapStartProcessing(const clap_plugin_t* plugin) { return from(plugin).startProcessing(); }
-void Plugin::clapStopProcessing(const clap_plugin_t* plugin) { from(plugin).stopProcessing(); }
-void Plugin::clapReset(const clap_plugin_t* plugin) { from(plugin).reset(); }
+void Plugin::clapDeactivate(const clap_plugin_t* plugin)
+{
+  from(plugin).deactivate();
+}
+bool Plugin::clapStartProcessing(const clap_plugin_t* plugin)
+{
+  return from(plugin).startProcessing();
+}
+void Plugin::clapStopProcessing(const clap_plugin_t* plugin)
+{
+  from(plugin).stopProcessing();
+}
+void Plugin::clapReset(const clap_plugin_t* plugin)
+{
+  from(plugin).reset();
+}
 
 clap_process_status Plugin::clapProcess(const clap_plugin_t* plugin, const clap_process_t* process)
 {
@@ -226,11 +255,13 @@ void Plugin::clapOnMainThread(const clap_plugin_t* plugin)
     from(plugin).onMainThread();
   }
   catch (...)
-  {
-  }
+  {}
 }
 
-uint32_t Plugin::clapParamsCount(const clap_plugin_t* plugin) { return from(plugin).paramsCount(); }
+uint32_t Plugin::clapParamsCount(const clap_plugin_t* plugin)
+{
+  return from(plugin).paramsCount();
+}
 
 bool Plugin::clapParamsInfo(const clap_plugin_t* plugin, uint32_t paramIndex, clap_param_info_t* info)
 {
@@ -242,8 +273,8 @@ bool Plugin::clapParamsValue(const clap_plugin_t* plugin, clap_id paramId, doubl
   return value && from(plugin).paramsValue(paramId, value);
 }
 
-bool Plugin::clapParamsValueToText(const clap_plugin_t* plugin, clap_id paramId, double value,
-                                   char* display, uint32_t size)
+bool Plugin::clapParamsValueToText(const clap_plugin_t* plugin, clap_id paramId, double value, char* display,
+                                   uint32_t size)
 {
   try
   {
@@ -255,8 +286,7 @@ bool Plugin::clapParamsValueToText(const clap_plugin_t* plugin, clap_id paramId,
   }
 }
 
-bool Plugin::clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId, const char* display,
-                                   double* value)
+bool Plugin::clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId, const char* display, double* value)
 {
   try
   {
@@ -298,8 +328,8 @@ bool Plugin::clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* st
   }
 }
 
-bool Plugin::clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t locationKind,
-                                        const char* location, const char* loadKey)
+bool Plugin::clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t locationKind, const char* location,
+                                        const char* loadKey)
 {
   try
   {
@@ -316,8 +346,7 @@ uint32_t Plugin::clapAudioPortsCount(const clap_plugin_t* plugin, bool isInput)
   return from(plugin).audioPortsCount(isInput);
 }
 
-bool Plugin::clapAudioPortsInfo(const clap_plugin_t* plugin, uint32_t index, bool isInput,
-                                clap_audio_port_info_t* info)
+bool Plugin::clapAudioPortsInfo(const clap_plugin_t* plugin, uint32_t index, bool isInput, clap_audio_port_info_t* info)
 {
   return info && from(plugin).audioPortsInfo(index, isInput, info);
 }
@@ -327,8 +356,7 @@ uint32_t Plugin::clapAudioPortsConfigCount(const clap_plugin_t* plugin)
   return from(plugin).audioPortsConfigCount();
 }
 
-bool Plugin::clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index,
-                                     clap_audio_ports_config_t* config)
+bool Plugin::clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_config_t* config)
 {
   // The configuration's name is built in memory.
   try
@@ -346,8 +374,14 @@ bool Plugin::clapAudioPortsSetConfig(const clap_plugin_t* plugin, clap_id config
   return from(plugin).audioPortsSetConfig(configId);
 }
 
-uint32_t Plugin::clapLatencyGet(const clap_plugin_t* plugin) { return from(plugin).latencyGet(); }
-uint32_t Plugin::clapTailGet(const clap_plugin_t* plugin) { return from(plugin).tailGet(); }
+uint32_t Plugin::clapLatencyGet(const clap_plugin_t* plugin)
+{
+  return from(plugin).latencyGet();
+}
+uint32_t Plugin::clapTailGet(const clap_plugin_t* plugin)
+{
+  return from(plugin).tailGet();
+}
 
 bool Plugin::clapRenderHasHardRealtimeRequirement(const clap_plugin_t* plugin)
 {

@@ -11,7 +11,8 @@
 #include <mutex>
 #include <vector>
 
-namespace clap::helpers {
+namespace clap::helpers
+{
 
 class Plugin
 {
@@ -56,8 +57,16 @@ protected:
 
   // -- clap.state
   virtual bool implementsState() const { return false; }
-  virtual bool stateSave(const clap_ostream_t* stream) { (void)stream; return false; }
-  virtual bool stateLoad(const clap_istream_t* stream) { (void)stream; return false; }
+  virtual bool stateSave(const clap_ostream_t* stream)
+  {
+    (void)stream;
+    return false;
+  }
+  virtual bool stateLoad(const clap_istream_t* stream)
+  {
+    (void)stream;
+    return false;
+  }
 
   // -- clap.preset-load (offered under its draft id as well)
   virtual bool implementsPresetLoad() const { return false; }
@@ -69,14 +78,22 @@ protected:
 
   // -- clap.audio-ports
   virtual bool implementsAudioPorts() const { return false; }
-  virtual uint32_t audioPortsCount(bool isInput) const { (void)isInput; return 0; }
+  virtual uint32_t audioPortsCount(bool isInput) const
+  {
+    (void)isInput;
+    return 0;
+  }
   virtual bool audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_info_t* info) const;
 
   // -- clap.audio-ports-config
   virtual bool implementsAudioPortsConfig() const { return false; }
   virtual uint32_t audioPortsConfigCount() const { return 0; }
   virtual bool audioPortsGetConfig(uint32_t index, clap_audio_ports_config_t* config) const;
-  virtual bool audioPortsSetConfig(clap_id configId) { (void)configId; return false; }
+  virtual bool audioPortsSetConfig(clap_id configId)
+  {
+    (void)configId;
+    return false;
+  }
 
   // -- clap.latency
   virtual bool implementsLatency() const { return false; }
@@ -89,7 +106,11 @@ protected:
   // -- clap.render
   virtual bool implementsRender() const { return false; }
   virtual bool renderHasHardRealtimeRequirement() { return false; }
-  virtual bool renderSetMode(clap_plugin_render_mode mode) { (void)mode; return false; }
+  virtual bool renderSetMode(clap_plugin_render_mode mode)
+  {
+    (void)mode;
+    return false;
+  }
 
   // -- Host services. Each host extension is fetched once, before init().
   // canUse* answers whether an extension is present and complete; a present
@@ -142,22 +163,20 @@ private:
   static uint32_t clapParamsCount(const clap_plugin_t* plugin);
   static bool clapParamsInfo(const clap_plugin_t* plugin, uint32_t paramIndex, clap_param_info_t* info);
   static bool clapParamsValue(const clap_plugin_t* plugin, clap_id paramId, double* value);
-  static bool clapParamsValueToText(const clap_plugin_t* plugin, clap_id paramId, double value,
-                                    char* display, uint32_t size);
-  static bool clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId, const char* display,
-                                    double* value);
+  static bool clapParamsValueToText(const clap_plugin_t* plugin, clap_id paramId, double value, char* display,
+                                    uint32_t size);
+  static bool clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId, const char* display, double* value);
   static void clapParamsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in,
                               const clap_output_events_t* out);
   static bool clapStateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream);
   static bool clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream);
-  static bool clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t locationKind,
-                                         const char* location, const char* loadKey);
+  static bool clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t locationKind, const char* location,
+                                         const char* loadKey);
   static uint32_t clapAudioPortsCount(const clap_plugin_t* plugin, bool isInput);
   static bool clapAudioPortsInfo(const clap_plugin_t* plugin, uint32_t index, bool isInput,
                                  clap_audio_port_info_t* info);
   static uint32_t clapAudioPortsConfigCount(const clap_plugin_t* plugin);
-  static bool clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index,
-                                      clap_audio_ports_config_t* config);
+  static bool clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_config_t* config);
   static bool clapAudioPortsSetConfig(const clap_plugin_t* plugin, clap_id configId);
   static uint32_t clapLatencyGet(const clap_plugin_t* plugin);
   static uint32_t clapTailGet(const clap_plugin_t* plugin);

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace iplug {
+namespace iplug
+{
 
 // 'abcd' as a 32-bit code, first character in the high byte.
 constexpr int32_t MakeFourCC(const char (&code)[5])
@@ -34,7 +35,7 @@ struct Config
   bool plugDoesMidiOut = false;
   bool plugDoesMPE = false;
   bool plugDoesChunks = false;
-  int plugType = 0;  // 0: an effect
+  int plugType = 0; // 0: an effect
   bool plugHasUI = false;
   int plugWidth = 0;
   int plugHeight = 0;

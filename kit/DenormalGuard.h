@@ -5,12 +5,17 @@
 
 #include <xmmintrin.h>
 
-namespace iplug {
+namespace iplug
+{
 
 class DenormalGuard
 {
 public:
-  DenormalGuard() : mSaved(_mm_getcsr()) { _mm_setcsr(mSaved | kFlushToZero | kDenormalsAreZero); }
+  DenormalGuard()
+    : mSaved(_mm_getcsr())
+  {
+    _mm_setcsr(mSaved | kFlushToZero | kDenormalsAreZero);
+  }
   ~DenormalGuard() { _mm_setcsr(mSaved); }
 
   DenormalGuard(const DenormalGuard&) = delete;

@@ -7,7 +7,8 @@
 #include <type_traits>
 #include <vector>
 
-namespace iplug {
+namespace iplug
+{
 
 class IByteChunk
 {

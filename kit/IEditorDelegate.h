@@ -3,7 +3,8 @@
 // until then the hooks do nothing.
 #pragma once
 
-namespace iplug {
+namespace iplug
+{
 
 class IEditorDelegate
 {

@@ -4,10 +4,10 @@
 
 #include "IEditorDelegate.h"
 
-namespace iplug::igraphics {
+namespace iplug::igraphics
+{
 
 class IGEditorDelegate : public IEditorDelegate
-{
-};
+{};
 
 } // namespace iplug::igraphics

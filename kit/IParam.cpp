@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-namespace iplug {
+namespace iplug
+{
 
-namespace {
+namespace
+{
 
 // The number of decimals a step needs: 1 -> 0, 0.1 -> 1, 0.01 -> 2.
 int PrecisionOfStep(double step)
@@ -51,10 +53,12 @@ double IParam::ShapePowCurve::ValueToNormalized(double value, const IParam& para
   return std::pow((value - param.GetMin()) / param.GetRange(), 1.0 / mShape);
 }
 
-IParam::IParam() : mShape(std::make_unique<ShapeLinear>()) {}
+IParam::IParam()
+  : mShape(std::make_unique<ShapeLinear>())
+{}
 
-void IParam::Init(EParamType type, const char* name, double defaultValue, double minVal,
-                  double maxVal, double step, const char* label, int flags, const Shape& shape)
+void IParam::Init(EParamType type, const char* name, double defaultValue, double minVal, double maxVal, double step,
+                  const char* label, int flags, const Shape& shape)
 {
   mType = type;
   mName = name ? name : "";
@@ -70,11 +74,10 @@ void IParam::Init(EParamType type, const char* name, double defaultValue, double
   mValue.store(mDefault, std::memory_order_relaxed);
 }
 
-void IParam::InitBool(const char* name, bool defaultValue, const char* label, int flags,
-                      const char* /*group*/, const char* offText, const char* onText)
+void IParam::InitBool(const char* name, bool defaultValue, const char* label, int flags, const char* /*group*/,
+                      const char* offText, const char* onText)
 {
-  Init(kTypeBool, name, defaultValue ? 1.0 : 0.0, 0.0, 1.0, 1.0, label, flags | kFlagStepped,
-       ShapeLinear());
+  Init(kTypeBool, name, defaultValue ? 1.0 : 0.0, 0.0, 1.0, 1.0, label, flags | kFlagStepped, ShapeLinear());
   SetDisplayText(0.0, offText);
   SetDisplayText(1.0, onText);
 }
@@ -82,13 +85,11 @@ void IParam::InitBool(const char* name, bool defaultValue, const char* label, in
 void IParam::InitEnum(const char* name, int defaultValue, int nEnums, const char* label, int flags,
                       const char* /*group*/)
 {
-  Init(kTypeEnum, name, defaultValue, 0.0, std::max(nEnums - 1, 0), 1.0, label,
-       flags | kFlagStepped, ShapeLinear());
+  Init(kTypeEnum, name, defaultValue, 0.0, std::max(nEnums - 1, 0), 1.0, label, flags | kFlagStepped, ShapeLinear());
 }
 
-void IParam::InitDouble(const char* name, double defaultValue, double minVal, double maxVal,
-                        double step, const char* label, int flags, const char* /*group*/,
-                        const Shape& shape, EParamUnit /*unit*/)
+void IParam::InitDouble(const char* name, double defaultValue, double minVal, double maxVal, double step,
+                        const char* label, int flags, const char* /*group*/, const Shape& shape, EParamUnit /*unit*/)
 {
   Init(kTypeDouble, name, defaultValue, minVal, maxVal, step, label, flags, shape);
 }
@@ -156,8 +157,7 @@ bool IParam::GetDisplay(double value, char* text, int capacity, bool withLabel) 
 
   char number[64];
   const int precision = mType == kTypeDouble ? mDisplayPrecision : 0;
-  auto [end, ec] = std::to_chars(number, number + sizeof(number) - 1, value,
-                                 std::chars_format::fixed, precision);
+  auto [end, ec] = std::to_chars(number, number + sizeof(number) - 1, value, std::chars_format::fixed, precision);
   if (ec != std::errc())
     return false;
   *end = '\0';

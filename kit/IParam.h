@@ -10,14 +10,28 @@
 #include <utility>
 #include <vector>
 
-namespace iplug {
+namespace iplug
+{
 
 class IParam
 {
 public:
-  enum EParamType { kTypeNone, kTypeBool, kTypeEnum, kTypeDouble };
-  enum EParamUnit { kUnitCustom };
-  enum EFlags { kFlagsNone = 0, kFlagStepped = 1 << 0 };
+  enum EParamType
+  {
+    kTypeNone,
+    kTypeBool,
+    kTypeEnum,
+    kTypeDouble
+  };
+  enum EParamUnit
+  {
+    kUnitCustom
+  };
+  enum EFlags
+  {
+    kFlagsNone = 0,
+    kFlagStepped = 1 << 0
+  };
 
   // Maps a normalised knob position (0..1) to a value and back.
   struct Shape
@@ -38,7 +52,9 @@ public:
   // value = min + (max - min) * x^shape
   struct ShapePowCurve : Shape
   {
-    explicit ShapePowCurve(double shape) : mShape(shape) {}
+    explicit ShapePowCurve(double shape)
+      : mShape(shape)
+    {}
     std::unique_ptr<Shape> Clone() const override { return std::make_unique<ShapePowCurve>(*this); }
     double NormalizedToValue(double normalized, const IParam& param) const override;
     double ValueToNormalized(double value, const IParam& param) const override;
@@ -51,8 +67,8 @@ public:
 
   void InitBool(const char* name, bool defaultValue, const char* label = "", int flags = kFlagsNone,
                 const char* group = "", const char* offText = "off", const char* onText = "on");
-  void InitEnum(const char* name, int defaultValue, int nEnums, const char* label = "",
-                int flags = kFlagsNone, const char* group = "");
+  void InitEnum(const char* name, int defaultValue, int nEnums, const char* label = "", int flags = kFlagsNone,
+                const char* group = "");
   // Groups and units are accepted for the declaration's sake; this kit shows neither.
   void InitDouble(const char* name, double defaultValue, double minVal, double maxVal, double step,
                   const char* label = "", int flags = kFlagsNone, const char* group = "",
@@ -95,8 +111,8 @@ public:
   bool StringToValue(const char* text, double& value) const;
 
 private:
-  void Init(EParamType type, const char* name, double defaultValue, double minVal, double maxVal,
-            double step, const char* label, int flags, const Shape& shape);
+  void Init(EParamType type, const char* name, double defaultValue, double minVal, double maxVal, double step,
+            const char* label, int flags, const Shape& shape);
 
   EParamType mType = kTypeNone;
   int mFlags = kFlagsNone;

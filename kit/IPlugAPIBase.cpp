@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-namespace iplug {
+namespace iplug
+{
 
 IPlugAPIBase::IPlugAPIBase(const Config& config)
-  : IPluginBase(config.nParams, config.nPresets), mConfig(config)
-{
-}
+  : IPluginBase(config.nParams, config.nPresets),
+    mConfig(config)
+{}
 
 IPlugAPIBase::~IPlugAPIBase()
 {

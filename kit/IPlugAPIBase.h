@@ -11,7 +11,8 @@
 
 #include <memory>
 
-namespace iplug {
+namespace iplug
+{
 
 // One parameter change in a queue.
 struct ParamTuple
@@ -44,10 +45,7 @@ public:
 
 protected:
   // The wrapper's way of telling the host about an edit.
-  virtual void InformHostOfParamChange(int paramIdx, double normalizedValue)
-  {
-    (void)paramIdx, (void)normalizedValue;
-  }
+  virtual void InformHostOfParamChange(int paramIdx, double normalizedValue) { (void)paramIdx, (void)normalizedValue; }
 
   // Stops and deletes the instance timer, waiting for a running tick. A wrapper calls it
   // before the instance's destruction begins: from the base destructor, a tick could

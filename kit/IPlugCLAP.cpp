@@ -11,9 +11,11 @@
 #include <string>
 #include <string_view>
 
-namespace iplug {
+namespace iplug
+{
 
-namespace {
+namespace
+{
 
 constexpr double kDefaultTempo = 120.0;
 constexpr int kStateReadBlockSize = 256;
@@ -87,8 +89,7 @@ IPlugCLAP::IPlugCLAP(const InstanceInfo& info, const Config& config)
     mIOConfigIdx(std::max(FindIOConfig(2, 2), 0)),
     mInputPtrs(static_cast<size_t>(MaxNChannels(kInput)), nullptr),
     mOutputPtrs(static_cast<size_t>(MaxNChannels(kOutput)), nullptr)
-{
-}
+{}
 
 // ---- Core callbacks -------------------------------------------------------------
 
@@ -144,7 +145,10 @@ bool IPlugCLAP::activate(double sampleRate, uint32_t minFrameCount, uint32_t max
   return true;
 }
 
-void IPlugCLAP::deactivate() { mActive = false; }
+void IPlugCLAP::deactivate()
+{
+  mActive = false;
+}
 
 bool IPlugCLAP::startProcessing()
 {
@@ -152,7 +156,10 @@ bool IPlugCLAP::startProcessing()
   return true;
 }
 
-void IPlugCLAP::stopProcessing() { mProcessing = false; }
+void IPlugCLAP::stopProcessing()
+{
+  mProcessing = false;
+}
 
 void IPlugCLAP::reset()
 {
@@ -329,7 +336,7 @@ void IPlugCLAP::SendParamChangesToHost(const clap_output_events_t* out)
     {
       clap_event_param_gesture_t event{};
       const uint16_t type =
-        change.type == ParamToHost::kBeginGesture ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END;
+          change.type == ParamToHost::kBeginGesture ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END;
       event.header = {sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
       event.param_id = change.paramId;
       out->try_push(out, &event.header);
@@ -449,8 +456,7 @@ bool IPlugCLAP::audioPortsInfo(uint32_t index, bool isInput, clap_audio_port_inf
   const int channels = GetIOConfig(mIOConfigIdx).NChansOnBus(direction, static_cast<int>(index));
   std::memset(info, 0, sizeof(*info));
   info->id = index;
-  CopyString(info->name, sizeof(info->name),
-             !isInput ? "Output" : index == 0 ? "Input" : "Sidechain");
+  CopyString(info->name, sizeof(info->name), !isInput ? "Output" : index == 0 ? "Input" : "Sidechain");
   info->flags = CLAP_AUDIO_PORT_SUPPORTS_64BITS;
   if (index == 0)
     info->flags |= CLAP_AUDIO_PORT_IS_MAIN;
@@ -512,15 +518,15 @@ void IPlugCLAP::UpdateTimeInfo(const clap_event_transport_t* transport)
     return;
 
   ITimeInfo timeInfo = GetTimeInfo();
-  const bool hasTempo = (transport->flags & CLAP_TRANSPORT_HAS_TEMPO) && std::isfinite(transport->tempo) &&
-                        transport->tempo > 0.0;
+  const bool hasTempo =
+      (transport->flags & CLAP_TRANSPORT_HAS_TEMPO) && std::isfinite(transport->tempo) && transport->tempo > 0.0;
   timeInfo.mTempo = hasTempo ? transport->tempo : kDefaultTempo;
   timeInfo.mSamplePos = (transport->flags & CLAP_TRANSPORT_HAS_SECONDS_TIMELINE)
-                          ? static_cast<double>(transport->song_pos_seconds) / CLAP_SECTIME_FACTOR * GetSampleRate()
-                          : -1.0;
+                            ? static_cast<double>(transport->song_pos_seconds) / CLAP_SECTIME_FACTOR * GetSampleRate()
+                            : -1.0;
   timeInfo.mPPQPos = (transport->flags & CLAP_TRANSPORT_HAS_BEATS_TIMELINE)
-                       ? static_cast<double>(transport->song_pos_beats) / CLAP_BEATTIME_FACTOR
-                       : -1.0;
+                         ? static_cast<double>(transport->song_pos_beats) / CLAP_BEATTIME_FACTOR
+                         : -1.0;
   SetTimeInfo(timeInfo);
 }
 
@@ -534,8 +540,8 @@ void IPlugCLAP::ReadInputs(const clap_process_t* process, int nFrames)
   for (int bus = 0; bus < io.NBuses(kInput); ++bus)
   {
     const clap_audio_buffer_t* buffer =
-      process->audio_inputs && static_cast<uint32_t>(bus) < process->audio_inputs_count ? &process->audio_inputs[bus]
-                                                                                       : nullptr;
+        process->audio_inputs && static_cast<uint32_t>(bus) < process->audio_inputs_count ? &process->audio_inputs[bus]
+                                                                                          : nullptr;
     for (int c = 0; c < io.NChansOnBus(kInput, bus); ++c, ++ch)
     {
       double* dst = mInputPtrs[static_cast<size_t>(ch)];
@@ -556,9 +562,10 @@ void IPlugCLAP::ReadInputs(const clap_process_t* process, int nFrames)
   ch = 0;
   for (int bus = 0; bus < io.NBuses(kOutput); ++bus)
   {
-    const clap_audio_buffer_t* buffer = process->audio_outputs && static_cast<uint32_t>(bus) < process->audio_outputs_count
-                                          ? &process->audio_outputs[bus]
-                                          : nullptr;
+    const clap_audio_buffer_t* buffer =
+        process->audio_outputs && static_cast<uint32_t>(bus) < process->audio_outputs_count
+            ? &process->audio_outputs[bus]
+            : nullptr;
     for (int c = 0; c < io.NChansOnBus(kOutput, bus); ++c, ++ch)
     {
       const bool connected = buffer && (HostChannel(buffer->data64, *buffer, static_cast<uint32_t>(c)) ||
@@ -584,8 +591,8 @@ void IPlugCLAP::WriteOutputs(const clap_process_t* process, int nFrames)
     for (uint32_t c = 0; c < buffer.channel_count; ++c)
     {
       // A host channel this configuration does not have gets silence.
-      const double* src = static_cast<int>(c) < ourChannels ? mOutputPtrs[static_cast<size_t>(ch + static_cast<int>(c))]
-                                                             : nullptr;
+      const double* src =
+          static_cast<int>(c) < ourChannels ? mOutputPtrs[static_cast<size_t>(ch + static_cast<int>(c))] : nullptr;
       if (double* dst64 = HostChannel(buffer.data64, buffer, c))
       {
         if (src)

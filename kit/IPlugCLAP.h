@@ -14,7 +14,8 @@
 #include <atomic>
 #include <vector>
 
-namespace iplug {
+namespace iplug
+{
 
 class IPlugCLAP : public IPlugAPIBase, public IPlugProcessor, public clap::helpers::Plugin
 {
@@ -78,7 +79,12 @@ private:
   // An editor edit waiting for the next process or flush call.
   struct ParamToHost
   {
-    enum EType { kBeginGesture, kValue, kEndGesture };
+    enum EType
+    {
+      kBeginGesture,
+      kValue,
+      kEndGesture
+    };
     EType type = kValue;
     clap_id paramId = 0;
     double hostValue = 0.0;

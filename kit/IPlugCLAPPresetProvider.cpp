@@ -4,9 +4,11 @@
 
 #include <memory>
 
-namespace iplug {
+namespace iplug
+{
 
-namespace {
+namespace
+{
 
 IPlugCLAPPresetProvider* FromProvider(const clap_preset_discovery_provider_t* provider)
 {
@@ -14,7 +16,10 @@ IPlugCLAPPresetProvider* FromProvider(const clap_preset_discovery_provider_t* pr
 }
 
 // The short-lived instance sees a host that offers nothing and grants nothing.
-const void* SubstituteHostGetExtension(const clap_host_t*, const char*) { return nullptr; }
+const void* SubstituteHostGetExtension(const clap_host_t*, const char*)
+{
+  return nullptr;
+}
 void SubstituteHostRequest(const clap_host_t*) {}
 
 clap_host_t MakeSubstituteHost()
@@ -37,14 +42,12 @@ clap_host_t MakeSubstituteHost()
 
 IPlugCLAPPresetProvider::IPlugCLAPPresetProvider(const clap_preset_discovery_provider_descriptor_t* desc,
                                                  const clap_preset_discovery_indexer_t* indexer,
-                                                 const clap_plugin_descriptor_t* pluginDesc,
-                                                 FactoryFunction factory)
+                                                 const clap_plugin_descriptor_t* pluginDesc, FactoryFunction factory)
   : mProvider{desc, this, Init, Destroy, GetMetadata, GetExtension},
     mIndexer(indexer),
     mPluginDesc(pluginDesc),
     mFactory(factory)
-{
-}
+{}
 
 // ---- Callbacks ------------------------------------------------------------------
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace iplug {
+namespace iplug
+{
 
 struct InstanceInfo;
 class IPlugCLAP;
@@ -28,8 +29,8 @@ public:
   using FactoryFunction = Plugin* (*)(const InstanceInfo& info);
 
   IPlugCLAPPresetProvider(const clap_preset_discovery_provider_descriptor_t* desc,
-                          const clap_preset_discovery_indexer_t* indexer,
-                          const clap_plugin_descriptor_t* pluginDesc, FactoryFunction factory);
+                          const clap_preset_discovery_indexer_t* indexer, const clap_plugin_descriptor_t* pluginDesc,
+                          FactoryFunction factory);
   IPlugCLAPPresetProvider(const IPlugCLAPPresetProvider&) = delete;
   IPlugCLAPPresetProvider& operator=(const IPlugCLAPPresetProvider&) = delete;
 
@@ -39,8 +40,8 @@ public:
   // -- The provider's callbacks
   static bool Init(const clap_preset_discovery_provider_t* provider);
   static void Destroy(const clap_preset_discovery_provider_t* provider);
-  static bool GetMetadata(const clap_preset_discovery_provider_t* provider, uint32_t locationKind,
-                          const char* location, const clap_preset_discovery_metadata_receiver_t* receiver);
+  static bool GetMetadata(const clap_preset_discovery_provider_t* provider, uint32_t locationKind, const char* location,
+                          const clap_preset_discovery_metadata_receiver_t* receiver);
   static const void* GetExtension(const clap_preset_discovery_provider_t* provider, const char* extensionId);
 
 private:

@@ -6,7 +6,8 @@
 
 #include "WDL_String.h"
 
-namespace iplug {
+namespace iplug
+{
 
 enum EResourceLocation
 {
@@ -24,9 +25,8 @@ void BundleResourcePath(WDL_String& path, const void* pModule);
 // Finds a resource by name in the resources folder, then (with a shared-resources sub-path)
 // in the user's data folder, then as the name itself. A name that climbs out of the folder
 // it is looked up in is refused. The type and the bundle identifier play no part.
-EResourceLocation LocateResource(const char* name, const char* type, WDL_String& result,
-                                 const char* bundleID, const void* pModule,
-                                 const char* sharedResourcesSubPath);
+EResourceLocation LocateResource(const char* name, const char* type, WDL_String& result, const char* bundleID,
+                                 const void* pModule, const char* sharedResourcesSubPath);
 
 // Per-user folders; none of them is created or checked for existence.
 void UserHomePath(WDL_String& path);

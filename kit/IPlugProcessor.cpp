@@ -4,9 +4,11 @@
 #include <cctype>
 #include <string_view>
 
-namespace iplug {
+namespace iplug
+{
 
-namespace {
+namespace
+{
 
 constexpr int kMaxChannelsOnBus = 64;
 
@@ -71,8 +73,7 @@ bool IPlugProcessor::ParseChannelIOStr(const char* str, std::vector<IOConfig>& c
 
     const size_t dash = token.find('-');
     IOConfig config;
-    if (dash == std::string_view::npos ||
-        !ParseBuses(token.substr(0, dash), config.mBuses[kInput]) ||
+    if (dash == std::string_view::npos || !ParseBuses(token.substr(0, dash), config.mBuses[kInput]) ||
         !ParseBuses(token.substr(dash + 1), config.mBuses[kOutput]))
     {
       configs.clear();

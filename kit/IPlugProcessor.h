@@ -8,9 +8,14 @@
 #include <cstddef>
 #include <vector>
 
-namespace iplug {
+namespace iplug
+{
 
-enum ERoute { kInput = 0, kOutput = 1 };
+enum ERoute
+{
+  kInput = 0,
+  kOutput = 1
+};
 
 // One channel configuration: the channel count of each bus, main bus first.
 struct IOConfig
@@ -26,9 +31,9 @@ struct IOConfig
 // The host's transport at the start of the current block.
 struct ITimeInfo
 {
-  double mTempo = 120.0;      // beats per minute; 120 when the host gives none
-  double mSamplePos = -1.0;   // the seconds time line in samples; -1 without one
-  double mPPQPos = -1.0;      // the song position in beats; -1 without one
+  double mTempo = 120.0;    // beats per minute; 120 when the host gives none
+  double mSamplePos = -1.0; // the seconds time line in samples; -1 without one
+  double mPPQPos = -1.0;    // the song position in beats; -1 without one
 };
 
 class IPlugProcessor

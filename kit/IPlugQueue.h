@@ -6,13 +6,16 @@
 #include <cstddef>
 #include <vector>
 
-namespace iplug {
+namespace iplug
+{
 
 template <typename T>
 class IPlugQueue
 {
 public:
-  explicit IPlugQueue(size_t capacity) : mData(capacity + 1) {}
+  explicit IPlugQueue(size_t capacity)
+    : mData(capacity + 1)
+  {}
   IPlugQueue(const IPlugQueue&) = delete;
   IPlugQueue& operator=(const IPlugQueue&) = delete;
 

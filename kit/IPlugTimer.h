@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-namespace iplug {
+namespace iplug
+{
 
 class Timer;
 using ITimerFunction = std::function<void(Timer& timer)>;

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
-namespace iplug {
+namespace iplug
+{
 
 IPluginBase::IPluginBase(int nParams, int nPresets)
   : mParams(static_cast<size_t>(nParams > 0 ? nParams : 0)),
     mPresets(static_cast<size_t>(nPresets > 0 ? nPresets : 0))
-{
-}
+{}
 
 IParam* IPluginBase::GetParam(int paramIdx)
 {

@@ -9,7 +9,8 @@
 #include <span>
 #include <vector>
 
-namespace iplug {
+namespace iplug
+{
 
 constexpr int MAX_PRESET_NAME_LEN = 256;
 

@@ -6,7 +6,8 @@
 struct clap_plugin_descriptor;
 struct clap_host;
 
-namespace iplug {
+namespace iplug
+{
 
 struct InstanceInfo
 {

@@ -38,8 +38,17 @@ private:
 class WDL_MutexLock
 {
 public:
-  explicit WDL_MutexLock(WDL_Mutex* mutex) : mMutex(mutex) { if (mMutex) mMutex->Enter(); }
-  ~WDL_MutexLock() { if (mMutex) mMutex->Leave(); }
+  explicit WDL_MutexLock(WDL_Mutex* mutex)
+    : mMutex(mutex)
+  {
+    if (mMutex)
+      mMutex->Enter();
+  }
+  ~WDL_MutexLock()
+  {
+    if (mMutex)
+      mMutex->Leave();
+  }
 
   WDL_MutexLock(const WDL_MutexLock&) = delete;
   WDL_MutexLock& operator=(const WDL_MutexLock&) = delete;

@@ -12,7 +12,11 @@ public:
 
   // Replaces the content; a null or empty source leaves the string empty.
   void Set(const char* text) { mText.assign(text ? text : ""); }
-  void Append(const char* text) { if (text) mText.append(text); }
+  void Append(const char* text)
+  {
+    if (text)
+      mText.append(text);
+  }
 
   const char* Get() const { return mText.c_str(); }
   int GetLength() const { return static_cast<int>(mText.size()); }

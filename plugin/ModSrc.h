@@ -8,7 +8,7 @@
 
 struct ModSrc
 {
-  int32_t source = 2;  // an ESrc value: "no modulation" until the first block
+  int32_t source = 2; // an ESrc value: "no modulation" until the first block
   double strength = 0.0;
   // Normalised over the destination's range, in the knob's own (shaped) domain.
   double displayPosition = 0.0;

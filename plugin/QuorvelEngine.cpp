@@ -4,8 +4,8 @@
 // host's audio thread, or on the main thread during activation; nothing allocates
 // once the buffers have grown to the block size, nothing locks.
 
-#include "plugin/quorvel.h"
 #include "plugin/QuorvelEngine.h"
+#include "plugin/quorvel.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -28,13 +28,16 @@ int RoundedChoice(double v, int hi)
   return v >= hi ? hi : static_cast<int>(std::lround(v));
 }
 
-double DbToGain(double db) { return std::pow(10.0, db / 20.0); }
+double DbToGain(double db)
+{
+  return std::pow(10.0, db / 20.0);
+}
 
 void ClipOverload(double& x)
 {
   const double a = std::fabs(x);
   if (!(a > 2.0))
-    return;  // also lets a NaN through for the non-finite guard to catch
+    return; // also lets a NaN through for the non-finite guard to catch
   double y = 4.0;
   if (a < 8.0)
   {
@@ -54,8 +57,7 @@ void CountDown(int64_t& countdown, int64_t period, LFO& lfo)
   }
 }
 
-const double* SelectModSource(int source, const double* env, const double* adsr,
-                              const double* lfoA, const double* lfoB)
+const double* SelectModSource(int source, const double* env, const double* adsr, const double* lfoA, const double* lfoB)
 {
   switch (source)
   {
@@ -91,8 +93,11 @@ double MeterLevel(double gain)
   return std::clamp((gain - 0.06309573444802) / 0.93690426555198, 0.0, 1.0);
 }
 
-bool IsFinite(double x) { return std::fabs(x) <= DBL_MAX; }
-}  // namespace
+bool IsFinite(double x)
+{
+  return std::fabs(x) <= DBL_MAX;
+}
+} // namespace
 
 void ApplyOverloadClip(double& l, double& r)
 {
@@ -200,8 +205,8 @@ void Quorvel::ResyncToTransport(int n)
   mLastTransportPos = pos;
 }
 
-void Quorvel::CalcModSources(const double* detectorL, const double* detectorR, double* envOut,
-                             double* adsrOut, double* lfo1, double* lfo2, int n)
+void Quorvel::CalcModSources(const double* detectorL, const double* detectorR, double* envOut, double* adsrOut,
+                             double* lfo1, double* lfo2, int n)
 {
   if (n < 1)
     return;
@@ -241,8 +246,8 @@ void Quorvel::CalcModSources(const double* detectorL, const double* detectorR, d
   }
 }
 
-double* Quorvel::CalcModDest(ModSrc& mod, double min, double max, double base, const double* env,
-                             const double* adsr, const double* lfoA, const double* lfoB, int n)
+double* Quorvel::CalcModDest(ModSrc& mod, double min, double max, double base, const double* env, const double* adsr,
+                             const double* lfoA, const double* lfoB, int n)
 {
   double* out = mod.output.data();
   if (n < 1)
@@ -262,8 +267,7 @@ double* Quorvel::CalcModDest(ModSrc& mod, double min, double max, double base, c
 }
 
 double* Quorvel::CalcModDestShaped(ModSrc& mod, double min, double max, double base, const double* env,
-                                   const double* adsr, const double* lfoA, const double* lfoB, int n,
-                                   double shape)
+                                   const double* adsr, const double* lfoA, const double* lfoB, int n, double shape)
 {
   double* out = mod.output.data();
   if (n < 1)
@@ -314,8 +318,7 @@ void Quorvel::ApplyPendingParamState()
   mGate.SetThreshold(mGateOnGain, mGateOffGain);
   mGate.SetHold(p[kADSRGateHold]);
 
-  mADSR.SetADSR(0.0, p[kADSRAttack] * 6000.0, p[kADSRDecay] * 6000.0, p[kADSRSustain],
-                p[kADSRRelease] * 6000.0);
+  mADSR.SetADSR(0.0, p[kADSRAttack] * 6000.0, p[kADSRDecay] * 6000.0, p[kADSRSustain], p[kADSRRelease] * 6000.0);
 
   mFilterOn.store(p[kCutoffFilterEnable] >= 0.5, relaxed);
   mCutoffShape = RoundedChoice(p[kCutoffFilterShape], 2);
@@ -373,8 +376,8 @@ void Quorvel::ResizeBuffers(int n)
   if (n <= 0)
     return;
   const auto size = static_cast<std::size_t>(n);
-  for (ModSrc* mod : {&mCutoffMod, &mDriveMod, &mOutputMod, &mChorusWetMod, &mChorusDelayMod,
-                      &mPhaserWetMod, &mPhaserFreq1Mod, &mPhaserFreq2Mod, &mPhaserFreq3Mod})
+  for (ModSrc* mod : {&mCutoffMod, &mDriveMod, &mOutputMod, &mChorusWetMod, &mChorusDelayMod, &mPhaserWetMod,
+                      &mPhaserFreq1Mod, &mPhaserFreq2Mod, &mPhaserFreq3Mod})
     mod->output.Resize(size);
   for (GrowBuffer<double>* buffer : {&mEnvBuf, &mADSRBuf, &mWorkL, &mWorkR, &mDetectorL, &mDetectorR})
     buffer->Resize(size);
@@ -460,9 +463,8 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   double* workR = mWorkR.data();
 
   if (filterOn)
-    RunCutoffFilter(CalcModDestShaped(mCutoffMod, kCutoffMin, kCutoffMax, mCutoffBase, env, adsr, lfo1, lfo2,
-                                      n, kCutoffShape),
-                    n);
+    RunCutoffFilter(
+        CalcModDestShaped(mCutoffMod, kCutoffMin, kCutoffMax, mCutoffBase, env, adsr, lfo1, lfo2, n, kCutoffShape), n);
 
   for (int i = 0; i < n; ++i)
   {
@@ -511,8 +513,8 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
       lfo4[i] *= 0.5;
     }
     const double* depth = CalcModDest(mChorusWetMod, 0.0, 1.0, mChorusWetBase, env, adsr, lfo1, lfo2, n);
-    const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMax, mChorusDelayBase, env, adsr,
-                                            lfo3, lfo4, n, kChorusDelayShape);
+    const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMax, mChorusDelayBase, env, adsr, lfo3,
+                                            lfo4, n, kChorusDelayShape);
     for (int i = 0; i < n; ++i)
     {
       mChorus.SetVoiceDepth(depth[i]);
@@ -642,9 +644,7 @@ void Quorvel::PublishMeterSnapshot(double env, double adsr, double lfo1, double 
   const bool chorusOn = mChorusOn.load(std::memory_order_relaxed);
   const bool phaserOn = mPhaserOn.load(std::memory_order_relaxed);
   MeterSnapshot& s = mMeterSnapshot;
-  const auto led = [=](const ModSrc& mod, bool stageOn) {
-    return ModActivity(mod, stageOn, env, adsr, lfo1, lfo2);
-  };
+  const auto led = [=](const ModSrc& mod, bool stageOn) { return ModActivity(mod, stageOn, env, adsr, lfo1, lfo2); };
 
   s.Store(kMeterFilterOn, filterOn ? 1.0 : 0.0);
   s.Store(kMeterDriveOn, driveOn ? 1.0 : 0.0);

@@ -13,15 +13,16 @@
 
 // ---- Parameter table --------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 enum class EKind
 {
-  kSwitch,      // off / on
-  kChoice,      // values 0 .. max, each with its text
-  kNumber,      // a double with a linear (shape 1) or power-curve shape
-  kModSource,   // with the kModStrength row after it, one InitModSrc call;
-  kModStrength  // the name is the destination's
+  kSwitch,     // off / on
+  kChoice,     // values 0 .. max, each with its text
+  kNumber,     // a double with a linear (shape 1) or power-curve shape
+  kModSource,  // with the kModStrength row after it, one InitModSrc call;
+  kModStrength // the name is the destination's
 };
 
 struct ParamRow
@@ -182,18 +183,20 @@ void Quorvel::InitParameters()
       case kChoice:
       {
         const int nValues = static_cast<int>(row.max) + 1;
-        param->InitEnum(row.name, static_cast<int>(row.defaultValue), nValues, row.label, iplug::IParam::kFlagsNone, "");
+        param->InitEnum(row.name, static_cast<int>(row.defaultValue), nValues, row.label, iplug::IParam::kFlagsNone,
+                        "");
         for (int value = 0; value < nValues; ++value)
           param->SetDisplayText(value, row.texts[value]);
         break;
       }
       case kNumber:
         if (row.shape == 1.0)
-          param->InitDouble(row.name, row.defaultValue, row.min, row.max, row.step, row.label, iplug::IParam::kFlagsNone,
-                            "", iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+          param->InitDouble(row.name, row.defaultValue, row.min, row.max, row.step, row.label,
+                            iplug::IParam::kFlagsNone, "", iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
         else
-          param->InitDouble(row.name, row.defaultValue, row.min, row.max, row.step, row.label, iplug::IParam::kFlagsNone,
-                            "", iplug::IParam::ShapePowCurve(row.shape), iplug::IParam::kUnitCustom);
+          param->InitDouble(row.name, row.defaultValue, row.min, row.max, row.step, row.label,
+                            iplug::IParam::kFlagsNone, "", iplug::IParam::ShapePowCurve(row.shape),
+                            iplug::IParam::kUnitCustom);
         break;
       case kModSource:
       {
@@ -202,14 +205,12 @@ void Quorvel::InitParameters()
         ++i;
         break;
       }
-      case kModStrength:
-        break;  // declared with its source
+      case kModStrength: break; // declared with its source
     }
   }
 }
 
-void Quorvel::InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource,
-                         double defaultStrength)
+void Quorvel::InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource, double defaultStrength)
 {
   const std::string sourceName = std::string(name) + " modulation source";
   iplug::IParam* source = GetParam(src);
@@ -218,8 +219,8 @@ void Quorvel::InitModSrc(EParams src, EParams strength, const char* name, ESrc d
     source->SetDisplayText(value, kSrcTexts[value]);
 
   const std::string strengthName = std::string(name) + " modulation strength";
-  GetParam(strength)->InitDouble(strengthName.c_str(), defaultStrength, -1.0, 1.0, 0.01, "", iplug::IParam::kFlagsNone, "",
-                                 iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+  GetParam(strength)->InitDouble(strengthName.c_str(), defaultStrength, -1.0, 1.0, 0.01, "", iplug::IParam::kFlagsNone,
+                                 "", iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
 }
 
 void Quorvel::OnParamChange(int paramIdx)
@@ -240,7 +241,8 @@ iplug::Plugin* iplug::MakePlug(const iplug::InstanceInfo& info)
 
 // ---- CLAP entry and plug-in factory -------------------------------------------------
 
-namespace {
+namespace
+{
 
 std::mutex gClapEntryMutex;
 std::string gPluginPath;
@@ -304,7 +306,10 @@ void clap_deinit()
   }
 }
 
-uint32_t clap_get_plugin_count(const clap_plugin_factory_t*) { return 1; }
+uint32_t clap_get_plugin_count(const clap_plugin_factory_t*)
+{
+  return 1;
+}
 
 const clap_plugin_descriptor_t* clap_get_plugin_descriptor(const clap_plugin_factory_t*, uint32_t index)
 {
@@ -338,17 +343,20 @@ const clap_plugin_factory_t clap_factory = {clap_get_plugin_count, clap_get_plug
 const clap_preset_discovery_provider_descriptor_t gPresetProviderDesc = {CLAP_VERSION, kPluginId,
                                                                          "Quorvel Factory Presets", kVendorName};
 
-uint32_t clap_preset_provider_count(const clap_preset_discovery_factory_t*) { return 1; }
+uint32_t clap_preset_provider_count(const clap_preset_discovery_factory_t*)
+{
+  return 1;
+}
 
-const clap_preset_discovery_provider_descriptor_t* clap_preset_provider_descriptor(
-  const clap_preset_discovery_factory_t*, uint32_t index)
+const clap_preset_discovery_provider_descriptor_t*
+clap_preset_provider_descriptor(const clap_preset_discovery_factory_t*, uint32_t index)
 {
   return index == 0 ? &gPresetProviderDesc : nullptr;
 }
 
 const clap_preset_discovery_provider_t* clap_create_preset_provider(const clap_preset_discovery_factory_t*,
-                                                                   const clap_preset_discovery_indexer_t* indexer,
-                                                                   const char* providerId)
+                                                                    const clap_preset_discovery_indexer_t* indexer,
+                                                                    const char* providerId)
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (gClapEntryInitCount == 0 || !indexer || !indexer->declare_location || indexer->clap_version.major == 0 ||
@@ -358,8 +366,8 @@ const clap_preset_discovery_provider_t* clap_create_preset_provider(const clap_p
   // The provider builds its instances later, in its init, through MakePlug.
   try
   {
-    auto* provider = new iplug::IPlugCLAPPresetProvider(&gPresetProviderDesc, indexer, gPluginDesc.get(),
-                                                        iplug::MakePlug);
+    auto* provider =
+        new iplug::IPlugCLAPPresetProvider(&gPresetProviderDesc, indexer, gPluginDesc.get(), iplug::MakePlug);
     return provider->GetProvider();
   }
   catch (...)
@@ -368,9 +376,8 @@ const clap_preset_discovery_provider_t* clap_create_preset_provider(const clap_p
   }
 }
 
-const clap_preset_discovery_factory_t clap_preset_factory = {clap_preset_provider_count,
-                                                             clap_preset_provider_descriptor,
-                                                             clap_create_preset_provider};
+const clap_preset_discovery_factory_t clap_preset_factory = {
+    clap_preset_provider_count, clap_preset_provider_descriptor, clap_create_preset_provider};
 
 const void* clap_get_factory(const char* factoryId)
 {

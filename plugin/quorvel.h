@@ -28,8 +28,8 @@ constexpr const char* kPluginName = "Quorvel";
 constexpr const char* kVendorName = "Brannholt Audio";
 constexpr const char* kVersionString = "4.1.4";
 constexpr const char* kMakerHomePage = "https://www.brannholtaudio.com/";
-constexpr const char* kPluginDescription =
-  "An analog-style modulation and filtering effect with a ladder filter, drive, phaser, chorus and four modulation sources.";
+constexpr const char* kPluginDescription = "An analog-style modulation and filtering effect with a ladder filter, "
+                                           "drive, phaser, chorus and four modulation sources.";
 
 constexpr int kNumPresets = 32;
 
@@ -154,15 +154,14 @@ public:
   // LFO shapes, frequencies and sync periods from the pending values and the host tempo.
   void SetLFOs(double sampleRate);
   // Per sample: sync restarts, normalised envelope, gate-driven ADSR, LFO values halved in place.
-  void CalcModSources(const double* detectorL, const double* detectorR, double* envOut, double* adsrOut,
-                      double* lfo1, double* lfo2, int n);
+  void CalcModSources(const double* detectorL, const double* detectorR, double* envOut, double* adsrOut, double* lfo1,
+                      double* lfo2, int n);
   // A destination's curve for the block: base moved by its source, limited to min..max.
-  static double* CalcModDest(ModSrc& mod, double min, double max, double base, const double* env,
-                             const double* adsr, const double* lfoA, const double* lfoB, int n);
+  static double* CalcModDest(ModSrc& mod, double min, double max, double base, const double* env, const double* adsr,
+                             const double* lfoA, const double* lfoB, int n);
   // The same, modulated along a power-curve knob travel of the given exponent.
   static double* CalcModDestShaped(ModSrc& mod, double min, double max, double base, const double* env,
-                                   const double* adsr, const double* lfoA, const double* lfoB, int n,
-                                   double shape);
+                                   const double* adsr, const double* lfoA, const double* lfoB, int n, double shape);
   // Writes all 32 snapshot slots from the engine state and the block's last source values.
   void PublishMeterSnapshot(double env, double adsr, double lfo1, double lfo2);
   const MeterSnapshot& GetMeterSnapshot() const { return mMeterSnapshot; }
@@ -176,8 +175,7 @@ private:
   void MakePresets();
 
   void InitParameters();
-  void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource,
-                  double defaultStrength);
+  void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource, double defaultStrength);
 
   // -- Audio engine stages (QuorvelEngine.cpp)
   void ResyncToTransport(int n);
@@ -232,8 +230,8 @@ protected:
   ADSR mADSR;
   LFO mLFO1;
   LFO mLFO2;
-  LFO mLFO3;  // LFO 1 at half rate, for the chorus delay
-  LFO mLFO4;  // LFO 2 at half rate, for the chorus delay
+  LFO mLFO3; // LFO 1 at half rate, for the chorus delay
+  LFO mLFO4; // LFO 2 at half rate, for the chorus delay
   EnvFollower mEnvFollower;
   Gate mGate;
   Driver mDriver;
@@ -241,9 +239,9 @@ protected:
   Chorus mChorus;
   MoogLadder mLadderL;
   MoogLadder mLadderR;
-  HPF mBandHighPassL;  // under the ladders in the band-pass shapes
+  HPF mBandHighPassL; // under the ladders in the band-pass shapes
   HPF mBandHighPassR;
-  HPF mHighPassL;  // always on
+  HPF mHighPassL; // always on
   HPF mHighPassR;
 
   // Tempo sync, in samples; a period of 0 means free running. 64-bit so that no

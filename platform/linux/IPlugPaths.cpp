@@ -18,8 +18,10 @@
 
 namespace fs = std::filesystem;
 
-namespace iplug {
-namespace {
+namespace iplug
+{
+namespace
+{
 
 bool ClimbsOut(const fs::path& normalised)
 {
@@ -117,7 +119,8 @@ const char* AbsoluteHomeVariable()
 
 } // namespace
 
-namespace linux_paths {
+namespace linux_paths
+{
 
 std::string VST3ResourcePathFromModule(const fs::path& moduleFile)
 {
@@ -182,9 +185,8 @@ void BundleResourcePath(WDL_String& path, const void* pModule)
   path.Set(folder.c_str());
 }
 
-EResourceLocation LocateResource(const char* name, const char* /*type*/, WDL_String& result,
-                                 const char* /*bundleID*/, const void* pModule,
-                                 const char* sharedResourcesSubPath)
+EResourceLocation LocateResource(const char* name, const char* /*type*/, WDL_String& result, const char* /*bundleID*/,
+                                 const void* pModule, const char* sharedResourcesSubPath)
 {
   result.Set("");
   if (!name || !*name)

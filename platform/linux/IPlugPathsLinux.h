@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <string>
 
-namespace iplug::linux_paths {
+namespace iplug::linux_paths
+{
 
 // "<bundle>.vst3/Contents/Resources/" for a module in "<bundle>.vst3/Contents/<arch>-linux/",
 // else empty.

@@ -12,7 +12,8 @@
 #include <thread>
 #include <utility>
 
-namespace iplug {
+namespace iplug
+{
 
 class LinuxTimerWorker
 {
@@ -51,9 +52,8 @@ private:
 };
 
 LinuxTimerWorker::LinuxTimerWorker(std::function<void()> callback, std::chrono::milliseconds period)
-: mState(std::make_shared<State>(std::move(callback), period.count()))
-{
-}
+  : mState(std::make_shared<State>(std::move(callback), period.count()))
+{}
 
 LinuxTimerWorker::~LinuxTimerWorker()
 {
@@ -151,9 +151,9 @@ private:
 };
 
 Timer_impl::Timer_impl(ITimerFunction func, uint32_t intervalMs)
-: mFunc(std::make_shared<const ITimerFunction>(std::move(func)))
-, mWorker(std::make_unique<LinuxTimerWorker>(
-    [this, func = mFunc] { (*func)(*this); }, std::chrono::milliseconds(intervalMs)))
+  : mFunc(std::make_shared<const ITimerFunction>(std::move(func))),
+    mWorker(std::make_unique<LinuxTimerWorker>([this, func = mFunc] { (*func)(*this); },
+                                               std::chrono::milliseconds(intervalMs)))
 {
   mWorker->Start();
 }

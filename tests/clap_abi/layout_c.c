@@ -6,7 +6,6 @@
 
 #include "clap/clap.h"
 
-#define RECORD(T, size, align) \
-   static_assert(sizeof(T) == (size) && alignof(T) == (align), #T " size or alignment");
+#define RECORD(T, size, align) static_assert(sizeof(T) == (size) && alignof(T) == (align), #T " size or alignment");
 #define FIELD(T, f, off) static_assert(offsetof(T, f) == (off), #T "." #f " offset");
 #include "layout.inc"

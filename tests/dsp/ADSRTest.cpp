@@ -68,7 +68,7 @@ TEST(ADSR, RunsThroughEveryStageInOrder)
   for (int i = 0; i < 480; ++i)
     ASSERT_EQ(out[i], 0.0) << i; // delay
   for (int i = 481; i < 480 + 960; ++i)
-    ASSERT_GE(out[i], out[i - 1]) << i; // attack rises...
+    ASSERT_GE(out[i], out[i - 1]) << i;   // attack rises...
   EXPECT_NEAR(out[480 + 959], 1.0, 1e-3); // ...to the peak in 20 ms
   for (int i = 480 + 962; i < 480 + 960 + 1440; ++i)
     ASSERT_LE(out[i], out[i - 1]) << i; // decay falls...
@@ -247,7 +247,7 @@ TEST(ADSR, TriggerHelpers)
   EXPECT_FALSE(env.StartIfOff()); // already running
   Render(env, 100);
   EXPECT_TRUE(env.EndIfOn());
-  EXPECT_FALSE(env.EndIfOn()); // already releasing
+  EXPECT_FALSE(env.EndIfOn());   // already releasing
   EXPECT_TRUE(env.StartIfOff()); // a release may be restarted
   Render(env, 10);
   env.Kill();

@@ -36,36 +36,33 @@ std::string TableEntryName(const testing::TestParamInfo<TableEntry>& info)
 }
 
 class LFOTableValues : public testing::TestWithParam<TableEntry>
-{
-};
+{};
 } // namespace
 
 TEST_P(LFOTableValues, HoldTheirCharacteristicPoints)
 {
   const TableEntry e = GetParam();
-  EXPECT_NEAR(LFO::MakeLFOCache(e.shape)[e.index], e.value, 1e-6)
-    << "shape " << e.shape << " entry " << e.index;
+  EXPECT_NEAR(LFO::MakeLFOCache(e.shape)[e.index], e.value, 1e-6) << "shape " << e.shape << " entry " << e.index;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-  Shapes, LFOTableValues,
-  testing::Values(
-    TableEntry{LFO::kSine, 0, 0.0}, TableEntry{LFO::kSine, 2048, 1.0},
-    TableEntry{LFO::kSine, 4096, 0.0}, TableEntry{LFO::kSine, 6144, -1.0},
-    TableEntry{LFO::kTriangle, 0, 0.0}, TableEntry{LFO::kTriangle, 1024, 0.5},
-    TableEntry{LFO::kTriangle, 2048, 1.0}, TableEntry{LFO::kTriangle, 6144, -1.0},
-    TableEntry{LFO::kTriangle, 8191, -4.0 / kN},
-    TableEntry{LFO::kBezier, 2048, 1.0}, TableEntry{LFO::kBezier, 6144, -1.0},
-    // Saw: rising edge of 1/128 cycle around phase 0, then a fall from +1 to -1.
-    TableEntry{LFO::kSaw, 0, 0.0}, TableEntry{LFO::kSaw, 32, 0.5}, TableEntry{LFO::kSaw, 64, 1.0},
-    TableEntry{LFO::kSaw, 4096, 0.0}, TableEntry{LFO::kSaw, 8128, -1.0},
-    TableEntry{LFO::kSaw, 8191, -128.0 / kN},
-    // Square: edges of 1/64 cycle centred on phase 0 and phase 0.5.
-    TableEntry{LFO::kSquare, 0, 0.0}, TableEntry{LFO::kSquare, 64, 1.0},
-    TableEntry{LFO::kSquare, 4031, 1.0}, TableEntry{LFO::kSquare, 4032, 1.0},
-    TableEntry{LFO::kSquare, 4096, 0.0}, TableEntry{LFO::kSquare, 4160, -1.0},
-    TableEntry{LFO::kSquare, 8128, -1.0}, TableEntry{LFO::kSquare, 8191, -128.0 / kN}),
-  TableEntryName);
+INSTANTIATE_TEST_SUITE_P(Shapes, LFOTableValues,
+                         testing::Values(TableEntry{LFO::kSine, 0, 0.0}, TableEntry{LFO::kSine, 2048, 1.0},
+                                         TableEntry{LFO::kSine, 4096, 0.0}, TableEntry{LFO::kSine, 6144, -1.0},
+                                         TableEntry{LFO::kTriangle, 0, 0.0}, TableEntry{LFO::kTriangle, 1024, 0.5},
+                                         TableEntry{LFO::kTriangle, 2048, 1.0}, TableEntry{LFO::kTriangle, 6144, -1.0},
+                                         TableEntry{LFO::kTriangle, 8191, -4.0 / kN},
+                                         TableEntry{LFO::kBezier, 2048, 1.0}, TableEntry{LFO::kBezier, 6144, -1.0},
+                                         // Saw: rising edge of 1/128 cycle around phase 0, then a fall from +1 to -1.
+                                         TableEntry{LFO::kSaw, 0, 0.0}, TableEntry{LFO::kSaw, 32, 0.5},
+                                         TableEntry{LFO::kSaw, 64, 1.0}, TableEntry{LFO::kSaw, 4096, 0.0},
+                                         TableEntry{LFO::kSaw, 8128, -1.0}, TableEntry{LFO::kSaw, 8191, -128.0 / kN},
+                                         // Square: edges of 1/64 cycle centred on phase 0 and phase 0.5.
+                                         TableEntry{LFO::kSquare, 0, 0.0}, TableEntry{LFO::kSquare, 64, 1.0},
+                                         TableEntry{LFO::kSquare, 4031, 1.0}, TableEntry{LFO::kSquare, 4032, 1.0},
+                                         TableEntry{LFO::kSquare, 4096, 0.0}, TableEntry{LFO::kSquare, 4160, -1.0},
+                                         TableEntry{LFO::kSquare, 8128, -1.0},
+                                         TableEntry{LFO::kSquare, 8191, -128.0 / kN}),
+                         TableEntryName);
 
 TEST(LFO, BezierStartsBelowZeroAndCrossesWhereExpected)
 {

@@ -91,7 +91,7 @@ TEST(MoogLadder, LowPassesASine)
     return peak;
   };
   EXPECT_NEAR(gainAt(100.0), 0.98, 0.002); // (1 + 0.1^2)^-2 a decade below the corner
-  EXPECT_LT(gainAt(8000.0), 0.001); // four poles: about -70 dB three octaves up
+  EXPECT_LT(gainAt(8000.0), 0.001);        // four poles: about -70 dB three octaves up
 }
 
 TEST(MoogLadder, SettersKeepStateAndResetClearsIt)

@@ -23,7 +23,8 @@ Phaser MakePhaser()
 class FixedChain
 {
 public:
-  FixedChain(double f2, double f3, double f4, double feedback) : mFeedback(feedback)
+  FixedChain(double f2, double f3, double f4, double feedback)
+    : mFeedback(feedback)
   {
     const double hz[] = {880.0, f2, f3, f4};
     for (int k = 0; k < 4; ++k)
@@ -109,8 +110,8 @@ TEST(Phaser, SweepsStayWithinTenHzTo18kHz)
     double setHz, m, effectiveHz;
   };
   const Case cases[] = {
-      {1000.0, 0.0, 1000.0}, {1000.0, 1.0, 8000.0}, {1000.0, -1.0, 125.0}, {5000.0, 1.0, 18000.0},
-      {50.0, -1.0, 10.0},    {5.0, 0.0, 10.0},      {5.0, -1.0, 10.0},     {5.0, 1.0, 80.0},
+      {1000.0, 0.0, 1000.0},   {1000.0, 1.0, 8000.0},   {1000.0, -1.0, 125.0},   {5000.0, 1.0, 18000.0},
+      {50.0, -1.0, 10.0},      {5.0, 0.0, 10.0},        {5.0, -1.0, 10.0},       {5.0, 1.0, 80.0},
       {20000.0, 0.0, 18000.0}, {20000.0, 1.0, 18000.0}, {20000.0, -1.0, 2250.0},
   };
   for (const Case& c : cases)

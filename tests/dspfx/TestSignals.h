@@ -9,7 +9,9 @@
 class Noise
 {
 public:
-  explicit Noise(uint64_t seed = 1) : mState(seed) {}
+  explicit Noise(uint64_t seed = 1)
+    : mState(seed)
+  {}
   double operator()()
   {
     mState = mState * 6364136223846793005ull + 1442695040888963407ull;

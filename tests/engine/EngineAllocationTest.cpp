@@ -14,71 +14,108 @@
 #include <new>
 #include <random>
 
-namespace {
+namespace
+{
 thread_local bool tCounting = false;
 std::atomic<long> gAllocations{0};
 
-void Count() {
+void Count()
+{
   if (tCounting)
     gAllocations.fetch_add(1, std::memory_order_relaxed);
 }
 
-void* Allocate(std::size_t size) {
+void* Allocate(std::size_t size)
+{
   Count();
   if (void* p = std::malloc(size ? size : 1))
     return p;
   throw std::bad_alloc();
 }
-}  // namespace
+} // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+void* operator new(std::size_t size)
+{
+  return Allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+  return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
   Count();
   return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
   Count();
   return std::malloc(size ? size : 1);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+  std::free(p);
+}
 
 // The C allocator too, except under AddressSanitizer, which owns malloc there.
 #if !defined(__SANITIZE_ADDRESS__)
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-void* malloc(std::size_t size) {
-  Count();
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t n, std::size_t size) {
-  Count();
-  return __libc_calloc(n, size);
-}
-void* realloc(void* p, std::size_t size) {
-  Count();
-  return __libc_realloc(p, size);
-}
+extern "C"
+{
+  void* __libc_malloc(std::size_t);
+  void* __libc_calloc(std::size_t, std::size_t);
+  void* __libc_realloc(void*, std::size_t);
+  void* malloc(std::size_t size)
+  {
+    Count();
+    return __libc_malloc(size);
+  }
+  void* calloc(std::size_t n, std::size_t size)
+  {
+    Count();
+    return __libc_calloc(n, size);
+  }
+  void* realloc(void* p, std::size_t size)
+  {
+    Count();
+    return __libc_realloc(p, size);
+  }
 }
 #endif
 
-namespace engine_test {
-namespace {
+namespace engine_test
+{
+namespace
+{
 
-TEST(EngineAllocation, NoneOnTheAudioThreadAfterTheFirstBlockOfASize) {
+TEST(EngineAllocation, NoneOnTheAudioThreadAfterTheFirstBlockOfASize)
+{
   constexpr uint32_t kMaxBlock = 4096;
   EngineHarness h;
   // Every stage on, every destination modulated, tempo sync on.
   h.Open(kStereoSidechain,
-         {{kSidechainDetector, 1}, {kCutoffFilterEnable, 1}, {kDriveEnable, 1}, {kLFO1TempoSync, 1},
-          {kLFO2TempoSync, 1}, {kCutoffFilterModulationSource, kSrcLFO1}, {kDriveModulationSource, kSrcADSR},
-          {kPhaserWetModulationSource, kSrcEnvFollower}, {kChorusWetModulationSource, kSrcLFO2},
-          {kChorusDelayModulationSource, kSrcLFO1}, {kOutputModulationSource, kSrcEnvFollower}},
+         {{kSidechainDetector, 1},
+          {kCutoffFilterEnable, 1},
+          {kDriveEnable, 1},
+          {kLFO1TempoSync, 1},
+          {kLFO2TempoSync, 1},
+          {kCutoffFilterModulationSource, kSrcLFO1},
+          {kDriveModulationSource, kSrcADSR},
+          {kPhaserWetModulationSource, kSrcEnvFollower},
+          {kChorusWetModulationSource, kSrcLFO2},
+          {kChorusDelayModulationSource, kSrcLFO1},
+          {kOutputModulationSource, kSrcEnvFollower}},
          48000.0, kMaxBlock, SampleFormat::kFloat32);
   const auto params = h.Instance().ParamInfos();
 
@@ -89,13 +126,16 @@ TEST(EngineAllocation, NoneOnTheAudioThreadAfterTheFirstBlockOfASize) {
   constexpr int kRounds = 6;
   std::mt19937 random(5);
   std::vector<std::unique_ptr<quorvel::host::InputEventList>> events;
-  for (size_t b = 0; b < std::size(sizes) * kRounds; ++b) {
+  for (size_t b = 0; b < std::size(sizes) * kRounds; ++b)
+  {
     auto& list = *events.emplace_back(std::make_unique<quorvel::host::InputEventList>());
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 4; ++k)
+    {
       const auto& info = params[random() % params.size()];
-      const double value = (info.flags & CLAP_PARAM_IS_STEPPED)
-                               ? std::floor(info.min_value + (random() % 1000) / 1000.0 * (info.max_value - info.min_value + 1))
-                               : (random() % 1001) / 1000.0;
+      const double value =
+          (info.flags & CLAP_PARAM_IS_STEPPED)
+              ? std::floor(info.min_value + (random() % 1000) / 1000.0 * (info.max_value - info.min_value + 1))
+              : (random() % 1001) / 1000.0;
       list.AddParamValue(random() % 4, info.id, value);
     }
   }
@@ -117,7 +157,8 @@ TEST(EngineAllocation, NoneOnTheAudioThreadAfterTheFirstBlockOfASize) {
   const clap_plugin_t* plugin = h.Instance().Plugin();
   h.Instance().Audio().Run([&] {
     int64_t position = 0;
-    for (size_t b = 0; b < events.size(); ++b) {
+    for (size_t b = 0; b < events.size(); ++b)
+    {
       const uint32_t n = sizes[b % std::size(sizes)];
       transport.tempo = 90.0 + 10.0 * (b % 7);
       transport.song_pos_seconds = position * CLAP_SECTIME_FACTOR / 48000;
@@ -146,16 +187,19 @@ TEST(EngineAllocation, NoneOnTheAudioThreadAfterTheFirstBlockOfASize) {
   });
 
   std::map<uint32_t, bool> seen;
-  for (size_t b = 0; b < counts.size(); ++b) {
+  for (size_t b = 0; b < counts.size(); ++b)
+  {
     const uint32_t n = sizes[b % std::size(sizes)];
-    if (seen[n]) {
+    if (seen[n])
+    {
       EXPECT_EQ(counts[b], 0) << "block " << b << " of " << n << " frames";
     }
     seen[n] = true;
   }
 }
 
-TEST(EngineAllocation, TheCounterSeesTheModulesAllocations) {
+TEST(EngineAllocation, TheCounterSeesTheModulesAllocations)
+{
   // Guards the test above against counting nothing: creating an instance allocates
   // inside the module, on this thread.
   tCounting = true;
@@ -168,5 +212,5 @@ TEST(EngineAllocation, TheCounterSeesTheModulesAllocations) {
   tCounting = false;
 }
 
-}  // namespace
-}  // namespace engine_test
+} // namespace
+} // namespace engine_test

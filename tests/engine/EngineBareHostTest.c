@@ -28,26 +28,60 @@ static void Count(void)
 }
 /* Exported, so that the module and the libraries it loads call these. */
 #define EXPORTED __attribute__((visibility("default")))
-EXPORTED void* malloc(size_t n) { Count(); return __libc_malloc(n); }
-EXPORTED void* calloc(size_t n, size_t size) { Count(); return __libc_calloc(n, size); }
-EXPORTED void* realloc(void* p, size_t n) { Count(); return __libc_realloc(p, n); }
+EXPORTED void* malloc(size_t n)
+{
+  Count();
+  return __libc_malloc(n);
+}
+EXPORTED void* calloc(size_t n, size_t size)
+{
+  Count();
+  return __libc_calloc(n, size);
+}
+EXPORTED void* realloc(void* p, size_t n)
+{
+  Count();
+  return __libc_realloc(p, n);
+}
 
-static const void* GetExtension(const clap_host_t* host, const char* id) { (void)host, (void)id; return NULL; }
-static void Request(const clap_host_t* host) { (void)host; }
-static const clap_host_t kHost = {CLAP_VERSION_INIT, NULL, "bare host", "", "", "1",
-                                  GetExtension, Request, Request, Request};
+static const void* GetExtension(const clap_host_t* host, const char* id)
+{
+  (void)host, (void)id;
+  return NULL;
+}
+static void Request(const clap_host_t* host)
+{
+  (void)host;
+}
+static const clap_host_t kHost = {CLAP_VERSION_INIT, NULL,    "bare host", "",     "", "1",
+                                  GetExtension,      Request, Request,     Request};
 
-enum { kFrames = 512, kBlocks = 12, kLFO1TempoSync = 4, kLFO1Shape = 6, kLFO2Shape = 7 };
+enum
+{
+  kFrames = 512,
+  kBlocks = 12,
+  kLFO1TempoSync = 4,
+  kLFO1Shape = 6,
+  kLFO2Shape = 7
+};
 
 /* Block b carries one change: the LFO shapes step through all five, LFO 1 locks to the tempo. */
 static clap_event_param_value_t gEvent;
-static uint32_t EventCount(const clap_input_events_t* list) { (void)list; return 1; }
+static uint32_t EventCount(const clap_input_events_t* list)
+{
+  (void)list;
+  return 1;
+}
 static const clap_event_header_t* EventAt(const clap_input_events_t* list, uint32_t i)
 {
   (void)list, (void)i;
   return &gEvent.header;
 }
-static bool Drop(const clap_output_events_t* list, const clap_event_header_t* event) { (void)list, (void)event; return true; }
+static bool Drop(const clap_output_events_t* list, const clap_event_header_t* event)
+{
+  (void)list, (void)event;
+  return true;
+}
 
 static const clap_plugin_t* gPlugin;
 static pthread_barrier_t gLoaded;

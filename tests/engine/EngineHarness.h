@@ -15,7 +15,8 @@
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
-namespace engine_test {
+namespace engine_test
+{
 
 using quorvel::host::AudioBuffers;
 using quorvel::host::PortChannels;
@@ -30,12 +31,14 @@ inline const PortChannels kStereoSidechain{{2, 2}, {2}};
 
 using ParamValues = std::vector<std::pair<int, double>>;
 
-class EngineHarness {
- public:
+class EngineHarness
+{
+public:
   // Opens the module, selects the layout, sets the parameters (own units) and starts
   // processing. Fails the calling test on any refusal.
   void Open(const PortChannels& layout, const ParamValues& params, double sampleRate, uint32_t maxFrames,
-            SampleFormat format = SampleFormat::kFloat64, bool inPlace = false) {
+            SampleFormat format = SampleFormat::kFloat64, bool inPlace = false)
+  {
     ASSERT_TRUE(mPlugin.Open(QUORVEL_MODULE_PATH)) << mPlugin.LastError().message;
     ASSERT_TRUE(SelectLayout(layout)) << "no audio-port configuration for the layout";
     for (const auto& [param, value] : params)
@@ -54,22 +57,26 @@ class EngineHarness {
   double* Out(uint32_t channel) { return mBuffers->Output64(0, channel); }
 
   // Queues a change, in the parameter's own units, for the next block.
-  void Set(int param, double value, uint32_t time = 0) {
+  void Set(int param, double value, uint32_t time = 0)
+  {
     const auto hostValue = Instance().TextToValue(static_cast<clap_id>(param), Format(value));
     ASSERT_TRUE(hostValue.has_value()) << "parameter " << param << " refused " << value;
     mEvents.AddParamValue(time, static_cast<clap_id>(param), *hostValue);
   }
 
-  void Process(uint32_t frames, const clap_event_transport_t* transport = nullptr) {
+  void Process(uint32_t frames, const clap_event_transport_t* transport = nullptr)
+  {
     ASSERT_NE(Instance().Process(*mBuffers, frames, &mEvents, &mOutEvents, transport), CLAP_PROCESS_ERROR)
         << Instance().LastError().message;
     mEvents.Clear();
     mOutEvents.Clear();
   }
 
- private:
-  bool SelectLayout(const PortChannels& layout) {
-    for (const auto& config : Instance().AudioPortsConfigs()) {
+private:
+  bool SelectLayout(const PortChannels& layout)
+  {
+    for (const auto& config : Instance().AudioPortsConfigs())
+    {
       if (!Instance().SelectAudioPortsConfig(config.id))
         continue;
       const PortChannels ports = Instance().CurrentPortChannels();
@@ -79,7 +86,8 @@ class EngineHarness {
     return false;
   }
 
-  static std::string Format(double value) {
+  static std::string Format(double value)
+  {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
@@ -92,21 +100,27 @@ class EngineHarness {
 };
 
 // A reproducible white noise in -amplitude..amplitude.
-class Noise {
- public:
-  explicit Noise(uint32_t seed, double amplitude = 0.5) : mState(seed), mAmplitude(amplitude) {}
-  double Next() {
+class Noise
+{
+public:
+  explicit Noise(uint32_t seed, double amplitude = 0.5)
+    : mState(seed),
+      mAmplitude(amplitude)
+  {}
+  double Next()
+  {
     mState = mState * 1664525u + 1013904223u;
     return mAmplitude * static_cast<int32_t>(mState) / 2147483648.0;
   }
-  void Fill(double* out, uint32_t n) {
+  void Fill(double* out, uint32_t n)
+  {
     for (uint32_t i = 0; i < n; ++i)
       out[i] = Next();
   }
 
- private:
+private:
   uint32_t mState;
   double mAmplitude;
 };
 
-}  // namespace engine_test
+} // namespace engine_test

@@ -9,27 +9,34 @@
 #include <random>
 #include <string>
 
-namespace engine_test {
-namespace {
+namespace engine_test
+{
+namespace
+{
 
 // 0 stands for a random size in every block.
-struct LongRun {
+struct LongRun
+{
   double sampleRate;
   uint32_t blockSize;
 };
 
-void PrintTo(const LongRun& run, std::ostream* os) {
+void PrintTo(const LongRun& run, std::ostream* os)
+{
   *os << run.sampleRate << " Hz, blocks of " << (run.blockSize ? std::to_string(run.blockSize) : "random size");
 }
 
-std::string Name(const testing::TestParamInfo<LongRun>& info) {
+std::string Name(const testing::TestParamInfo<LongRun>& info)
+{
   const std::string block = info.param.blockSize ? std::to_string(info.param.blockSize) : "Random";
   return std::to_string(static_cast<int>(info.param.sampleRate)) + "HzBlock" + block;
 }
 
-class EngineLongRun : public testing::TestWithParam<LongRun> {};
+class EngineLongRun : public testing::TestWithParam<LongRun>
+{};
 
-TEST_P(EngineLongRun, EveryOutputSampleIsFiniteAndNormal) {
+TEST_P(EngineLongRun, EveryOutputSampleIsFiniteAndNormal)
+{
   constexpr uint32_t kMaxBlock = 4096;
   const auto [sampleRate, blockSize] = GetParam();
   EngineHarness h;
@@ -47,12 +54,14 @@ TEST_P(EngineLongRun, EveryOutputSampleIsFiniteAndNormal) {
     Noise noise(random());
     quorvel::host::InputEventList events;
     quorvel::host::OutputEventList out;
-    for (uint64_t done = 0; done < total;) {
-      const uint32_t n = static_cast<uint32_t>(
-          std::min<uint64_t>(blockSize ? blockSize : 1 + random() % kMaxBlock, total - done));
+    for (uint64_t done = 0; done < total;)
+    {
+      const uint32_t n =
+          static_cast<uint32_t>(std::min<uint64_t>(blockSize ? blockSize : 1 + random() % kMaxBlock, total - done));
       // A few parameters change in every block, to any value of their range.
       events.Clear();
-      for (int k = 1 + random() % 3; k > 0; --k) {
+      for (int k = 1 + random() % 3; k > 0; --k)
+      {
         const auto& info = params[random() % params.size()];
         const double value = (info.flags & CLAP_PARAM_IS_STEPPED)
                                  ? std::floor(info.min_value + unit(random) * (info.max_value - info.min_value + 1))
@@ -77,9 +86,11 @@ TEST_P(EngineLongRun, EveryOutputSampleIsFiniteAndNormal) {
       plugin->process(plugin, &process);
 
       for (uint32_t c = 0; c < 2; ++c)
-        for (uint32_t i = 0; i < n; ++i) {
+        for (uint32_t i = 0; i < n; ++i)
+        {
           const float y = buffers.Output32(0, c)[i];
-          if (!std::isfinite(y) || std::fpclassify(y) == FP_SUBNORMAL) {
+          if (!std::isfinite(y) || std::fpclassify(y) == FP_SUBNORMAL)
+          {
             if (bad++ == 0)
               firstBad = done + i;
           }
@@ -92,11 +103,11 @@ TEST_P(EngineLongRun, EveryOutputSampleIsFiniteAndNormal) {
 
 INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, EngineLongRun,
                          testing::Values(LongRun{44100, 1}, LongRun{44100, 32}, LongRun{44100, 512},
-                                         LongRun{44100, 4096}, LongRun{44100, 0}, LongRun{48000, 1},
-                                         LongRun{48000, 32}, LongRun{48000, 512}, LongRun{48000, 4096},
-                                         LongRun{48000, 0}, LongRun{96000, 1}, LongRun{96000, 32},
-                                         LongRun{96000, 512}, LongRun{96000, 4096}, LongRun{96000, 0}),
+                                         LongRun{44100, 4096}, LongRun{44100, 0}, LongRun{48000, 1}, LongRun{48000, 32},
+                                         LongRun{48000, 512}, LongRun{48000, 4096}, LongRun{48000, 0},
+                                         LongRun{96000, 1}, LongRun{96000, 32}, LongRun{96000, 512},
+                                         LongRun{96000, 4096}, LongRun{96000, 0}),
                          Name);
 
-}  // namespace
-}  // namespace engine_test
+} // namespace
+} // namespace engine_test

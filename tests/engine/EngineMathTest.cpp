@@ -67,8 +67,8 @@ TEST(TempoSync, DivisionIndexOfARate)
     double rate;
     int index;
   } cases[] = {
-      {-1.0, 0}, {0.0, 0}, {0.02, 0}, {0.021, 1}, {0.1, 2}, {0.2, 3}, {0.5, 4},
-      {0.6, 5},  {0.8, 6}, {0.9999, 6}, {1.0, 7},      {2.0, 7}, {std::nan(""), 0},
+      {-1.0, 0}, {0.0, 0}, {0.02, 0},   {0.021, 1}, {0.1, 2}, {0.2, 3},          {0.5, 4},
+      {0.6, 5},  {0.8, 6}, {0.9999, 6}, {1.0, 7},   {2.0, 7}, {std::nan(""), 0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Quorvel::QuantizeTempoSyncLFO(c.rate), c.index) << "rate = " << c.rate;
@@ -87,8 +87,8 @@ TEST(TempoSync, FrequencyAndPeriodOfEachDivision)
   }
 
   EXPECT_DOUBLE_EQ(TempoSyncedFreq(120.0, 0.1), 2.0);
-  EXPECT_EQ(SyncPeriod(48000.0, 2.0), 48000);  // LFO 1
-  EXPECT_EQ(SyncPeriod(48000.0, 1.0), 96000);  // LFO 3, half the rate
+  EXPECT_EQ(SyncPeriod(48000.0, 2.0), 48000); // LFO 1
+  EXPECT_EQ(SyncPeriod(48000.0, 1.0), 96000); // LFO 3, half the rate
   EXPECT_DOUBLE_EQ(TempoSyncedFreq(90.0, 1.0), 8.0 * 1.5);
   EXPECT_DOUBLE_EQ(TempoSyncedFreq(120.0, 0.9999), 6.0 * 2.0);
   // The period is twice the truncated half cycle, so always even.
@@ -100,8 +100,8 @@ TEST(TempoSync, FrequencyAndPeriodOfEachDivision)
 
 TEST(TempoSync, TempoThatIsNoTempoMeans120)
 {
-  for (double tempo : {0.0, -60.0, std::nan(""), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity()})
+  for (double tempo :
+       {0.0, -60.0, std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
     EXPECT_DOUBLE_EQ(TempoSyncedFreq(tempo, 0.1), 2.0) << "tempo " << tempo;
 }
 
@@ -131,13 +131,13 @@ TEST(TempoSync, CountdownAfterATransportMove)
     int n;
     int64_t period, countdown;
   } cases[] = {
-      {10512, 512, 1000, 0},    // d = 10000 is a multiple: restart on sample 0
-      {10513, 512, 1000, 999},  // d = 10001: one sample past a restart
-      {10511, 512, 1000, 1},    // d = 9999: restart on sample 0, as d + 0 + 1 = 10000
-      {512, 512, 1000, 0},      // d = 0
-      {0, 512, 1000, 512},      // d = -512: the next multiple of the period at sample 511
-      {-1, 64, 48000, 65},      // d = -65: at sample 64
-      {10512, 512, 0, 0},       // free running
+      {10512, 512, 1000, 0},   // d = 10000 is a multiple: restart on sample 0
+      {10513, 512, 1000, 999}, // d = 10001: one sample past a restart
+      {10511, 512, 1000, 1},   // d = 9999: restart on sample 0, as d + 0 + 1 = 10000
+      {512, 512, 1000, 0},     // d = 0
+      {0, 512, 1000, 512},     // d = -512: the next multiple of the period at sample 511
+      {-1, 64, 48000, 65},     // d = -65: at sample 64
+      {10512, 512, 0, 0},      // free running
       {int64_t{5} << 40, 4096, 48000, 48000 - 1 - (((int64_t{5} << 40) - 4097) % 48000)},
   };
   for (const auto& c : cases)
@@ -179,8 +179,8 @@ TEST(ModDest, NoModulationGivesTheBaseEvenOutsideTheRange)
   for (int source : {int(kSrcNone), -3, 9})
   {
     ModSrc mod = MakeMod(source, 1.0, 5);
-    const double* out = Quorvel::CalcModDest(mod, 0.0, 2.0, 2.5, s.env.data(), s.adsr.data(), s.lfoA.data(),
-                                             s.lfoB.data(), 5);
+    const double* out =
+        Quorvel::CalcModDest(mod, 0.0, 2.0, 2.5, s.env.data(), s.adsr.data(), s.lfoA.data(), s.lfoB.data(), 5);
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(out[i], 2.5);
     EXPECT_DOUBLE_EQ(mod.displayPosition, 1.25);
@@ -239,10 +239,10 @@ TEST(ModDest, FullStrengthLFOSpansHalfTheRangeEachWayAndClips)
 TEST(ModDest, ShapedCurveMovesAlongTheKnobTravel)
 {
   Sources s;
-  const double base = 10.0 + 17990.0 * std::pow(0.5, 2.5);  // knob at half travel
+  const double base = 10.0 + 17990.0 * std::pow(0.5, 2.5); // knob at half travel
   ModSrc mod = MakeMod(kSrcLFO1, 1.0, 5);
-  const double* out = Quorvel::CalcModDestShaped(mod, 10.0, 18000.0, base, s.env.data(), s.adsr.data(),
-                                                 s.lfoA.data(), s.lfoB.data(), 5, 2.5);
+  const double* out = Quorvel::CalcModDestShaped(mod, 10.0, 18000.0, base, s.env.data(), s.adsr.data(), s.lfoA.data(),
+                                                 s.lfoB.data(), 5, 2.5);
   const double knob[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
   for (int i = 0; i < 5; ++i)
     EXPECT_NEAR(out[i], 10.0 + 17990.0 * std::pow(knob[i], 2.5), 1e-9) << i;
@@ -250,10 +250,10 @@ TEST(ModDest, ShapedCurveMovesAlongTheKnobTravel)
 
   // Strength 0 keeps the base up to rounding.
   mod = MakeMod(kSrcADSR, 0.0, 5);
-  out = Quorvel::CalcModDestShaped(mod, 0.0, 50.0, 12.5, s.env.data(), s.adsr.data(), s.lfoA.data(),
-                                   s.lfoB.data(), 5, 1.5);
+  out = Quorvel::CalcModDestShaped(mod, 0.0, 50.0, 12.5, s.env.data(), s.adsr.data(), s.lfoA.data(), s.lfoB.data(), 5,
+                                   1.5);
   for (int i = 0; i < 5; ++i)
     EXPECT_NEAR(out[i], 12.5, 1e-12);
   EXPECT_NEAR(mod.displayPosition, std::pow(0.25, 1.0 / 1.5), 1e-12);
 }
-}  // namespace
+} // namespace

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <limits>
 
-namespace engine_test {
-namespace {
+namespace engine_test
+{
+namespace
+{
 
 constexpr double kRate = 48000.0;
 
@@ -20,7 +22,8 @@ using Channels = std::vector<std::vector<double>>;
 // Every stage that can be switched off, off: what is left is the 10 Hz high-pass.
 const ParamValues kBareChain = {{kPhaserEnable, 0}, {kChorusEnable, 0}, {kBrickwallLimit, 0}};
 
-ParamValues With(ParamValues base, const ParamValues& more) {
+ParamValues With(ParamValues base, const ParamValues& more)
+{
   base.insert(base.end(), more.begin(), more.end());
   return base;
 }
@@ -28,12 +31,14 @@ ParamValues With(ParamValues base, const ParamValues& more) {
 // Runs blocks through a fresh instance: inputs[port][channel] hold the whole signal;
 // answers the main output's channels.
 Channels RunThrough(const PortChannels& layout, const ParamValues& params, const std::vector<Channels>& inputs,
-             uint32_t block = 512) {
+                    uint32_t block = 512)
+{
   EngineHarness h;
   h.Open(layout, params, kRate, block);
   const size_t total = inputs[0][0].size();
   Channels out(layout.outputs[0], std::vector<double>(total));
-  for (size_t start = 0; start < total; start += block) {
+  for (size_t start = 0; start < total; start += block)
+  {
     const auto n = static_cast<uint32_t>(std::min<size_t>(block, total - start));
     for (uint32_t port = 0; port < layout.inputs.size(); ++port)
       for (uint32_t c = 0; c < layout.inputs[port]; ++c)
@@ -45,35 +50,41 @@ Channels RunThrough(const PortChannels& layout, const ParamValues& params, const
   return out;
 }
 
-std::vector<double> MakeNoise(uint32_t seed, size_t n, double amplitude = 0.5) {
+std::vector<double> MakeNoise(uint32_t seed, size_t n, double amplitude = 0.5)
+{
   std::vector<double> x(n);
   Noise(seed, amplitude).Fill(x.data(), static_cast<uint32_t>(n));
   return x;
 }
 
-double Energy(const std::vector<double>& x) {
+double Energy(const std::vector<double>& x)
+{
   double sum = 0.0;
   for (double v : x)
     sum += v * v;
   return sum;
 }
 
-TEST(EngineModule, EveryStageOffLeavesOnlyTheHighPass) {
+TEST(EngineModule, EveryStageOffLeavesOnlyTheHighPass)
+{
   const auto left = MakeNoise(1, 2048), right = MakeNoise(2, 2048);
   const Channels out = RunThrough(kStereo, kBareChain, {{left, right}});
 
   HPF hpL, hpR;
-  for (HPF* hp : {&hpL, &hpR}) {
+  for (HPF* hp : {&hpL, &hpR})
+  {
     hp->Reset(kRate);
     hp->SetFreq(10.0);
   }
-  for (size_t i = 0; i < left.size(); ++i) {
+  for (size_t i = 0; i < left.size(); ++i)
+  {
     ASSERT_DOUBLE_EQ(out[0][i], hpL.Process(left[i])) << "left, sample " << i;
     ASSERT_DOUBLE_EQ(out[1][i], hpR.Process(right[i])) << "right, sample " << i;
   }
 }
 
-TEST(EngineModule, MonoOutputsCarryTheProcessedLeftChannel) {
+TEST(EngineModule, MonoOutputsCarryTheProcessedLeftChannel)
+{
   // The default chain, which mixes and spreads the channels.
   const auto a = MakeNoise(3, 1536), b = MakeNoise(4, 1536);
 
@@ -87,10 +98,11 @@ TEST(EngineModule, MonoOutputsCarryTheProcessedLeftChannel) {
   EXPECT_NE(stereo[0], stereo[1]);
 }
 
-TEST(EngineModule, DetectorListensToTheSidechainOnlyWhenOnAndConnected) {
+TEST(EngineModule, DetectorListensToTheSidechainOnlyWhenOnAndConnected)
+{
   // The output ducks as the envelope follower rises, so what the detector hears shows.
-  const ParamValues ducking = With(kBareChain, {{kOutputModulationSource, kSrcEnvFollower},
-                                                {kOutputModulationStrength, -1.0}});
+  const ParamValues ducking =
+      With(kBareChain, {{kOutputModulationSource, kSrcEnvFollower}, {kOutputModulationStrength, -1.0}});
   const ParamValues sidechainOn = With(ducking, {{kSidechainDetector, 1}});
   const size_t n = 4096;
   const auto mainL = MakeNoise(5, n, 0.1), mainR = MakeNoise(6, n, 0.1);
@@ -108,12 +120,14 @@ TEST(EngineModule, DetectorListensToTheSidechainOnlyWhenOnAndConnected) {
       << "a stereo sidechain's right channel is heard";
 }
 
-TEST(EngineModule, InPlaceBuffersGiveTheSameOutput) {
+TEST(EngineModule, InPlaceBuffersGiveTheSameOutput)
+{
   EngineHarness separate, inPlace;
   separate.Open(kStereo, {}, kRate, 512, SampleFormat::kFloat32);
   inPlace.Open(kStereo, {}, kRate, 512, SampleFormat::kFloat32, true);
   Noise noise(8);
-  for (int block = 0; block < 4; ++block) {
+  for (int block = 0; block < 4; ++block)
+  {
     for (uint32_t c = 0; c < 2; ++c)
       for (uint32_t i = 0; i < 512; ++i)
         separate.Buffers().Input32(0, c)[i] = inPlace.Buffers().Input32(0, c)[i] = static_cast<float>(noise.Next());
@@ -125,7 +139,8 @@ TEST(EngineModule, InPlaceBuffersGiveTheSameOutput) {
   }
 }
 
-TEST(EngineModule, NonFiniteSampleSilencesItsPairAndResetsTheChain) {
+TEST(EngineModule, NonFiniteSampleSilencesItsPairAndResetsTheChain)
+{
   constexpr uint32_t kBlock = 512, kBad = 200;
   const auto x1L = MakeNoise(9, kBlock), x1R = MakeNoise(10, kBlock);
   const auto x2L = MakeNoise(11, kBlock), x2R = MakeNoise(12, kBlock);
@@ -145,7 +160,8 @@ TEST(EngineModule, NonFiniteSampleSilencesItsPairAndResetsTheChain) {
   badL[kBad] = std::numeric_limits<double>::quiet_NaN();
   const Channels silenced = feed(poisoned, badL, x1R);
   for (uint32_t i = 0; i < kBlock; ++i)
-    for (int c = 0; c < 2; ++c) {
+    for (int c = 0; c < 2; ++c)
+    {
       // The filter memory holds the NaN from there on, so every later pair is silenced.
       const double expected = i < kBad ? reference[c][i] : 0.0;
       ASSERT_EQ(silenced[c][i], expected) << "channel " << c << ", sample " << i;
@@ -155,11 +171,13 @@ TEST(EngineModule, NonFiniteSampleSilencesItsPairAndResetsTheChain) {
   EXPECT_EQ(feed(poisoned, x2L, x2R), feed(fresh, x2L, x2R));
 }
 
-TEST(EngineModule, FullChainRecoversFromAnInfiniteInput) {
+TEST(EngineModule, FullChainRecoversFromAnInfiniteInput)
+{
   EngineHarness h;
   h.Open(kStereo, {{kCutoffFilterEnable, 1}, {kDriveEnable, 1}}, kRate, 256);
   Noise noise(13);
-  for (int block = 0; block < 8; ++block) {
+  for (int block = 0; block < 8; ++block)
+  {
     noise.Fill(h.In(0, 0), 256);
     noise.Fill(h.In(0, 1), 256);
     if (block == 2)
@@ -168,7 +186,8 @@ TEST(EngineModule, FullChainRecoversFromAnInfiniteInput) {
     if (block < 3)
       continue;
     double energy = 0.0;
-    for (uint32_t i = 0; i < 256; ++i) {
+    for (uint32_t i = 0; i < 256; ++i)
+    {
       ASSERT_TRUE(std::isfinite(h.Out(0)[i]) && std::isfinite(h.Out(1)[i])) << "block " << block;
       energy += h.Out(0)[i] * h.Out(0)[i];
     }
@@ -176,12 +195,14 @@ TEST(EngineModule, FullChainRecoversFromAnInfiniteInput) {
   }
 }
 
-TEST(EngineModule, ParameterEventTakesEffectFromTheBlocksFirstSample) {
+TEST(EngineModule, ParameterEventTakesEffectFromTheBlocksFirstSample)
+{
   constexpr uint32_t kBlock = 512;
   EngineHarness plain, changed;
   plain.Open(kStereo, kBareChain, kRate, kBlock);
   changed.Open(kStereo, kBareChain, kRate, kBlock);
-  for (EngineHarness* h : {&plain, &changed}) {
+  for (EngineHarness* h : {&plain, &changed})
+  {
     Noise(14).Fill(h->In(0, 0), kBlock);
     Noise(15).Fill(h->In(0, 1), kBlock);
   }
@@ -193,5 +214,5 @@ TEST(EngineModule, ParameterEventTakesEffectFromTheBlocksFirstSample) {
       ASSERT_EQ(changed.Out(c)[i], 0.5 * plain.Out(c)[i]) << "channel " << c << ", sample " << i;
 }
 
-}  // namespace
-}  // namespace engine_test
+} // namespace
+} // namespace engine_test

@@ -17,15 +17,18 @@
 
 extern "C" const clap_plugin_entry_t clap_entry;
 
-namespace {
+namespace
+{
 
 using quorvel::host::AudioBuffers;
 using quorvel::host::SampleFormat;
 
-class InProcessQuorvel {
- public:
+class InProcessQuorvel
+{
+public:
   InProcessQuorvel(double sampleRate, uint32_t blockSize, const std::vector<std::pair<int, double>>& params)
-      : mBlockSize(blockSize) {
+    : mBlockSize(blockSize)
+  {
     EXPECT_TRUE(clap_entry.init("/in-process/Quorvel.clap"));
     const auto* factory = static_cast<const clap_plugin_factory_t*>(clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
     mPlugin = factory->create_plugin(factory, mHost.Record(), kPluginId);
@@ -42,14 +45,16 @@ class InProcessQuorvel {
     mBuffers->Clear();
   }
 
-  ~InProcessQuorvel() {
+  ~InProcessQuorvel()
+  {
     mPlugin->stop_processing(mPlugin);
     mPlugin->deactivate(mPlugin);
     mPlugin->destroy(mPlugin);
     clap_entry.deinit();
   }
 
-  void Set(int param, double value) {
+  void Set(int param, double value)
+  {
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
     double hostValue = 0.0;
@@ -58,12 +63,14 @@ class InProcessQuorvel {
   }
 
   // Every input sample at this value.
-  void SetInput(double value) {
+  void SetInput(double value)
+  {
     for (uint32_t c = 0; c < 2; ++c)
       std::fill_n(mBuffers->Input64(0, c), mBlockSize, value);
   }
 
-  void Process(const clap_event_transport_t* transport = nullptr) {
+  void Process(const clap_event_transport_t* transport = nullptr)
+  {
     quorvel::host::OutputEventList out;
     clap_process_t process{};
     process.steady_time = mSteadyTime;
@@ -80,12 +87,13 @@ class InProcessQuorvel {
     mSteadyTime += mBlockSize;
   }
 
-  double Slot(EMeterSlot slot) const {
+  double Slot(EMeterSlot slot) const
+  {
     const auto& plugin = *static_cast<clap::helpers::Plugin*>(mPlugin->plugin_data);
     return static_cast<const Quorvel&>(plugin).GetMeterSnapshot().Load(slot);
   }
 
- private:
+private:
   quorvel::host::Host mHost;
   const clap_plugin_t* mPlugin = nullptr;
   const clap_plugin_params_t* mParams = nullptr;
@@ -96,27 +104,35 @@ class InProcessQuorvel {
 };
 
 // Needle scale: 10^(-24/20) at 0, 1.0 at 1.
-double Meter(double gain) {
+double Meter(double gain)
+{
   const double floor = std::pow(10.0, -1.2);
   return std::clamp((gain - floor) / (1.0 - floor), 0.0, 1.0);
 }
-double Db(double db) { return std::pow(10.0, db / 20.0); }
+double Db(double db)
+{
+  return std::pow(10.0, db / 20.0);
+}
 
 // The output position moves with a free LFO, so every publication changes it.
 const std::vector<std::pair<int, double>> kMovingOutput = {{kOutputModulationSource, kSrcLFO1},
                                                            {kOutputModulationStrength, 1.0}};
 
-TEST(MeterSnapshot, PublishedOnTheFirstBlockThenEveryIntervalBlocks) {
-  const struct {
+TEST(MeterSnapshot, PublishedOnTheFirstBlockThenEveryIntervalBlocks)
+{
+  const struct
+  {
     double rate;
     uint32_t block;
     int interval;
   } cases[] = {{48000.0, 512, 5}, {48000.0, 4096, 1}, {44100.0, 128, 19}, {96000.0, 64, 83}};
-  for (const auto& c : cases) {
+  for (const auto& c : cases)
+  {
     InProcessQuorvel q(c.rate, c.block, kMovingOutput);
     q.SetInput(0.1);
     double last = q.Slot(kMeterOutputPos);
-    for (int block = 0; block < 3 * c.interval + 2; ++block) {
+    for (int block = 0; block < 3 * c.interval + 2; ++block)
+    {
       q.Process();
       const double now = q.Slot(kMeterOutputPos);
       EXPECT_EQ(now != last, block % c.interval == 0) << c.rate << " Hz, " << c.block << " frames, block " << block;
@@ -125,22 +141,28 @@ TEST(MeterSnapshot, PublishedOnTheFirstBlockThenEveryIntervalBlocks) {
   }
 }
 
-TEST(MeterSnapshot, ActivationPublishesTheStateAfterTheResetWithZeroSources) {
+TEST(MeterSnapshot, ActivationPublishesTheStateAfterTheResetWithZeroSources)
+{
   InProcessQuorvel q(48000.0, 512, {});
   // Defaults: phaser and chorus on, cutoff filter and drive off; the phaser
   // frequencies follow LFO 2, everything else has no modulation.
-  const struct {
+  const struct
+  {
     EMeterSlot slot;
     double value;
   } expected[] = {
-      {kMeterLimiter, 0.0},        {kMeterCutoffMod, 0.0},      {kMeterDriveMod, 0.0},
-      {kMeterChorusWetMod, 1.0},   {kMeterChorusDelayMod, 1.0}, {kMeterOutputMod, 1.0},
-      {kMeterPhaserWetMod, 1.0},   {kMeterPhaserFreq1Mod, 0.0}, {kMeterPhaserFreq2Mod, 0.0},
-      {kMeterPhaserFreq3Mod, 0.0}, {kMeterGateClosed, 1.0},     {kMeterGateHolding, 0.0},
-      {kMeterGateOpen, 0.0},       {kMeterFilterOn, 0.0},       {kMeterDriveOn, 0.0},
-      {kMeterChorusOn, 1.0},       {kMeterPhaserOn, 1.0},       {kMeterGateLevel, 0.0},
-      {kMeterFollowerLevel, 0.0},  {kMeterFloor, Meter(Db(-18))}, {kMeterCeiling, Meter(Db(-3))},
-      {kMeterGateOff, Meter(Db(-15))}, {kMeterGateOn, Meter(Db(-12))},
+      {kMeterLimiter, 0.0},           {kMeterCutoffMod, 0.0},
+      {kMeterDriveMod, 0.0},          {kMeterChorusWetMod, 1.0},
+      {kMeterChorusDelayMod, 1.0},    {kMeterOutputMod, 1.0},
+      {kMeterPhaserWetMod, 1.0},      {kMeterPhaserFreq1Mod, 0.0},
+      {kMeterPhaserFreq2Mod, 0.0},    {kMeterPhaserFreq3Mod, 0.0},
+      {kMeterGateClosed, 1.0},        {kMeterGateHolding, 0.0},
+      {kMeterGateOpen, 0.0},          {kMeterFilterOn, 0.0},
+      {kMeterDriveOn, 0.0},           {kMeterChorusOn, 1.0},
+      {kMeterPhaserOn, 1.0},          {kMeterGateLevel, 0.0},
+      {kMeterFollowerLevel, 0.0},     {kMeterFloor, Meter(Db(-18))},
+      {kMeterCeiling, Meter(Db(-3))}, {kMeterGateOff, Meter(Db(-15))},
+      {kMeterGateOn, Meter(Db(-12))},
   };
   for (const auto& e : expected)
     EXPECT_NEAR(q.Slot(e.slot), e.value, 1e-12) << "slot " << e.slot;
@@ -149,11 +171,17 @@ TEST(MeterSnapshot, ActivationPublishesTheStateAfterTheResetWithZeroSources) {
     EXPECT_EQ(q.Slot(static_cast<EMeterSlot>(slot)), 0.0) << "no curve computed yet, slot " << slot;
 }
 
-TEST(MeterSnapshot, LEDsShowTheSourceScaledByTheRootOfTheStrength) {
+TEST(MeterSnapshot, LEDsShowTheSourceScaledByTheRootOfTheStrength)
+{
   // A held ADSR at 0.8 on the drive at strength -0.25: sqrt(0.25) x 0.8.
   InProcessQuorvel q(48000.0, 4096,
-                     {{kDriveEnable, 1}, {kDriveModulationSource, kSrcADSR}, {kDriveModulationStrength, -0.25},
-                      {kADSRAttack, 0}, {kADSRDecay, 0}, {kADSRSustain, 0.8}, {kADSRRelease, 0},
+                     {{kDriveEnable, 1},
+                      {kDriveModulationSource, kSrcADSR},
+                      {kDriveModulationStrength, -0.25},
+                      {kADSRAttack, 0},
+                      {kADSRDecay, 0},
+                      {kADSRSustain, 0.8},
+                      {kADSRRelease, 0},
                       {kADSRGateOnThreshold, -24}});
   q.SetInput(0.9);
   for (int block = 0; block < 3; ++block)
@@ -174,10 +202,13 @@ TEST(MeterSnapshot, LEDsShowTheSourceScaledByTheRootOfTheStrength) {
   EXPECT_EQ(q.Slot(kMeterDriveMod), 0.0) << "the ADSR has released";
 }
 
-TEST(MeterSnapshot, StageSwitchedOffShowsNoActivityAndKeepsItsLastPosition) {
+TEST(MeterSnapshot, StageSwitchedOffShowsNoActivityAndKeepsItsLastPosition)
+{
   InProcessQuorvel q(48000.0, 4096,
-                     {{kCutoffFilterEnable, 1}, {kCutoffFilterModulationSource, kSrcLFO1},
-                      {kCutoffFilterModulationStrength, 1.0}, {kCutoffFilterFrequency, 1000}});
+                     {{kCutoffFilterEnable, 1},
+                      {kCutoffFilterModulationSource, kSrcLFO1},
+                      {kCutoffFilterModulationStrength, 1.0},
+                      {kCutoffFilterFrequency, 1000}});
   q.SetInput(0.1);
   q.Process();
   const double moving = q.Slot(kMeterCutoffPos);
@@ -192,11 +223,11 @@ TEST(MeterSnapshot, StageSwitchedOffShowsNoActivityAndKeepsItsLastPosition) {
   EXPECT_EQ(q.Slot(kMeterCutoffPos), moving);
 }
 
-TEST(TempoSync, LFOLocksToTheTransportEvenHoursIn) {
+TEST(TempoSync, LFOLocksToTheTransportEvenHoursIn)
+{
   // LFO 1 at 120 BPM, division 2: one cycle every 48000 samples, on the output gain.
-  const std::vector<std::pair<int, double>> synced = {{kLFO1TempoSync, 1}, {kLFO1Rate, 0.1},
-                                                      {kOutputModulationSource, kSrcLFO1},
-                                                      {kOutputModulationStrength, 1.0}};
+  const std::vector<std::pair<int, double>> synced = {
+      {kLFO1TempoSync, 1}, {kLFO1Rate, 0.1}, {kOutputModulationSource, kSrcLFO1}, {kOutputModulationStrength, 1.0}};
   constexpr uint32_t kBlock = 4096;
   InProcessQuorvel far(48000.0, kBlock, synced), near(48000.0, kBlock, synced);
   far.SetInput(0.1);
@@ -212,17 +243,20 @@ TEST(TempoSync, LFOLocksToTheTransportEvenHoursIn) {
   // 30 hours in (past 2^32 samples), and the same place in the bar 10 s in.
   const int64_t farStart = int64_t{30} * 3600 * 48000 + 1234;
   const int64_t nearStart = 10 * 48000 + 1234;
-  for (int block = 0; block < 24; ++block) {
-    for (auto [q, start] : {std::pair{&far, farStart}, std::pair{&near, nearStart}}) {
+  for (int block = 0; block < 24; ++block)
+  {
+    for (auto [q, start] : {std::pair{&far, farStart}, std::pair{&near, nearStart}})
+    {
       const double seconds = static_cast<double>(start + int64_t{block} * kBlock) / 48000.0;
       transport.song_pos_seconds = std::llround(seconds * static_cast<double>(CLAP_SECTIME_FACTOR));
       q->Process(&transport);
     }
     // Both have restarted on the same beat within one cycle (12 blocks).
-    if (block >= 13) {
+    if (block >= 13)
+    {
       EXPECT_DOUBLE_EQ(far.Slot(kMeterOutputPos), near.Slot(kMeterOutputPos)) << "block " << block;
     }
   }
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+namespace
+{
 
 std::atomic<std::thread::id> gWatched{};
 std::atomic<bool> gWatching{false};
@@ -28,7 +29,8 @@ void* Allocate(size_t size)
 
 } // namespace
 
-namespace alloc_hook {
+namespace alloc_hook
+{
 
 void WatchThread(std::thread::id thread)
 {
@@ -37,8 +39,14 @@ void WatchThread(std::thread::id thread)
   gWatching = true;
 }
 
-void StopWatching() { gWatching = false; }
-size_t WatchedAllocations() { return gWatchedCount.load(); }
+void StopWatching()
+{
+  gWatching = false;
+}
+size_t WatchedAllocations()
+{
+  return gWatchedCount.load();
+}
 
 void FailNthAllocation(int n)
 {
@@ -46,13 +54,22 @@ void FailNthAllocation(int n)
   tFailed = false;
 }
 
-bool FailureHappened() { return tFailed; }
+bool FailureHappened()
+{
+  return tFailed;
+}
 
 } // namespace alloc_hook
 
 // Every plain form is replaced, so each allocation and its release meet the same pair.
-void* operator new(size_t size) { return Allocate(size); }
-void* operator new[](size_t size) { return Allocate(size); }
+void* operator new(size_t size)
+{
+  return Allocate(size);
+}
+void* operator new[](size_t size)
+{
+  return Allocate(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept
 {
   try
@@ -64,10 +81,31 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept
     return nullptr;
   }
 }
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new[](size_t size, const std::nothrow_t& tag) noexcept
+{
+  return operator new(size, tag);
+}
+void operator delete(void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+  std::free(p);
+}

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <thread>
 
-namespace alloc_hook {
+namespace alloc_hook
+{
 
 // Counts every allocation made on this thread from now on.
 void WatchThread(std::thread::id thread);

@@ -17,7 +17,8 @@
 using quorvel::host::HostError;
 using quorvel::host::PluginModule;
 
-namespace {
+namespace
+{
 
 constexpr const char* kPluginId = "com.brannholtaudio.quorvel";
 
@@ -38,7 +39,7 @@ struct Entry
     return static_cast<const clap_plugin_factory_t*>(entry().get_factory(CLAP_PLUGIN_FACTORY_ID));
   }
 
-  std::unique_ptr<PluginModule> module;  // loaded; init and deinit are the tests' own
+  std::unique_ptr<PluginModule> module; // loaded; init and deinit are the tests' own
 };
 
 } // namespace
@@ -76,82 +77,82 @@ TEST(Entry, EdgeCases)
     std::function<void()> run;
   };
   const Row rows[] = {
-    {"null or empty path is refused, and no factory is given",
-     [&] {
-       EXPECT_FALSE(entry.init(nullptr));
-       EXPECT_FALSE(entry.init(""));
-       EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
-     }},
-    {"the same path counts up, deinit counts down, an extra deinit does nothing",
-     [&] {
-       ASSERT_TRUE(entry.init(e.path()));
-       ASSERT_TRUE(entry.init(e.path()));
-       entry.deinit();
-       const clap_plugin_factory_t* factory = e.factory();
-       ASSERT_NE(factory, nullptr);
-       EXPECT_NE(factory->get_plugin_descriptor(factory, 0), nullptr);
-       entry.deinit();
-       EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
-       EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), nullptr);
-       entry.deinit();
-       EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
-     }},
-    {"another path is refused and the count stays",
-     [&] {
-       ASSERT_TRUE(entry.init(e.path()));
-       EXPECT_FALSE(entry.init(otherPath.c_str()));
-       EXPECT_NE(e.factory(), nullptr);
-       entry.deinit();
-       EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
-       // Uninitialised again, so the other path is now taken.
-       ASSERT_TRUE(entry.init(otherPath.c_str()));
-       entry.deinit();
-     }},
-    {"descriptor only at index 0 and only while initialised; the count is always 1",
-     [&] {
-       ASSERT_TRUE(entry.init(e.path()));
-       const clap_plugin_factory_t* factory = e.factory();
-       ASSERT_NE(factory, nullptr);
-       EXPECT_EQ(factory->get_plugin_descriptor(factory, 1), nullptr);
-       EXPECT_EQ(factory->get_plugin_descriptor(factory, UINT32_MAX), nullptr);
-       entry.deinit();
-       EXPECT_EQ(factory->get_plugin_count(factory), 1u);
-       EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), nullptr);
-     }},
-    {"factory ids",
-     [&] {
-       ASSERT_TRUE(entry.init(e.path()));
-       EXPECT_EQ(entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID),
-                 entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT));
-       EXPECT_EQ(entry.get_factory("clap.preset-discovery-factory"), nullptr);
-       EXPECT_EQ(entry.get_factory("clap.plugin-factory.extra"), nullptr);
-       EXPECT_EQ(entry.get_factory("clap.plugin-factor"), nullptr);
-       EXPECT_EQ(entry.get_factory(nullptr), nullptr);
-       entry.deinit();
-     }},
-    {"create_plugin refuses what does not fit and builds nothing",
-     [&] {
-       ASSERT_TRUE(entry.init(e.path()));
-       const clap_plugin_factory_t* factory = e.factory();
-       ASSERT_NE(factory, nullptr);
-       clap_host_t oldHost = *host.Record();
-       oldHost.clap_version.major = 0;
-       const std::string trailing = std::string(kPluginId) + "x";
-       const std::string prefix = std::string(kPluginId).substr(0, std::strlen(kPluginId) - 1);
-       EXPECT_EQ(factory->create_plugin(factory, host.Record(), "com.example.other"), nullptr);
-       EXPECT_EQ(factory->create_plugin(factory, host.Record(), trailing.c_str()), nullptr);
-       EXPECT_EQ(factory->create_plugin(factory, host.Record(), prefix.c_str()), nullptr);
-       EXPECT_EQ(factory->create_plugin(factory, host.Record(), nullptr), nullptr);
-       EXPECT_EQ(factory->create_plugin(factory, nullptr, kPluginId), nullptr);
-       EXPECT_EQ(factory->create_plugin(factory, &oldHost, kPluginId), nullptr);
+      {"null or empty path is refused, and no factory is given",
+       [&] {
+         EXPECT_FALSE(entry.init(nullptr));
+         EXPECT_FALSE(entry.init(""));
+         EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
+       }},
+      {"the same path counts up, deinit counts down, an extra deinit does nothing",
+       [&] {
+         ASSERT_TRUE(entry.init(e.path()));
+         ASSERT_TRUE(entry.init(e.path()));
+         entry.deinit();
+         const clap_plugin_factory_t* factory = e.factory();
+         ASSERT_NE(factory, nullptr);
+         EXPECT_NE(factory->get_plugin_descriptor(factory, 0), nullptr);
+         entry.deinit();
+         EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
+         EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), nullptr);
+         entry.deinit();
+         EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
+       }},
+      {"another path is refused and the count stays",
+       [&] {
+         ASSERT_TRUE(entry.init(e.path()));
+         EXPECT_FALSE(entry.init(otherPath.c_str()));
+         EXPECT_NE(e.factory(), nullptr);
+         entry.deinit();
+         EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr);
+         // Uninitialised again, so the other path is now taken.
+         ASSERT_TRUE(entry.init(otherPath.c_str()));
+         entry.deinit();
+       }},
+      {"descriptor only at index 0 and only while initialised; the count is always 1",
+       [&] {
+         ASSERT_TRUE(entry.init(e.path()));
+         const clap_plugin_factory_t* factory = e.factory();
+         ASSERT_NE(factory, nullptr);
+         EXPECT_EQ(factory->get_plugin_descriptor(factory, 1), nullptr);
+         EXPECT_EQ(factory->get_plugin_descriptor(factory, UINT32_MAX), nullptr);
+         entry.deinit();
+         EXPECT_EQ(factory->get_plugin_count(factory), 1u);
+         EXPECT_EQ(factory->get_plugin_descriptor(factory, 0), nullptr);
+       }},
+      {"factory ids",
+       [&] {
+         ASSERT_TRUE(entry.init(e.path()));
+         EXPECT_EQ(entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID),
+                   entry.get_factory(CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT));
+         EXPECT_EQ(entry.get_factory("clap.preset-discovery-factory"), nullptr);
+         EXPECT_EQ(entry.get_factory("clap.plugin-factory.extra"), nullptr);
+         EXPECT_EQ(entry.get_factory("clap.plugin-factor"), nullptr);
+         EXPECT_EQ(entry.get_factory(nullptr), nullptr);
+         entry.deinit();
+       }},
+      {"create_plugin refuses what does not fit and builds nothing",
+       [&] {
+         ASSERT_TRUE(entry.init(e.path()));
+         const clap_plugin_factory_t* factory = e.factory();
+         ASSERT_NE(factory, nullptr);
+         clap_host_t oldHost = *host.Record();
+         oldHost.clap_version.major = 0;
+         const std::string trailing = std::string(kPluginId) + "x";
+         const std::string prefix = std::string(kPluginId).substr(0, std::strlen(kPluginId) - 1);
+         EXPECT_EQ(factory->create_plugin(factory, host.Record(), "com.example.other"), nullptr);
+         EXPECT_EQ(factory->create_plugin(factory, host.Record(), trailing.c_str()), nullptr);
+         EXPECT_EQ(factory->create_plugin(factory, host.Record(), prefix.c_str()), nullptr);
+         EXPECT_EQ(factory->create_plugin(factory, host.Record(), nullptr), nullptr);
+         EXPECT_EQ(factory->create_plugin(factory, nullptr, kPluginId), nullptr);
+         EXPECT_EQ(factory->create_plugin(factory, &oldHost, kPluginId), nullptr);
 
-       const clap_plugin_t* plugin = factory->create_plugin(factory, host.Record(), kPluginId);
-       ASSERT_NE(plugin, nullptr);
-       EXPECT_STREQ(plugin->desc->id, kPluginId);
-       plugin->destroy(plugin);
-       entry.deinit();
-       EXPECT_EQ(factory->create_plugin(factory, host.Record(), kPluginId), nullptr);
-     }},
+         const clap_plugin_t* plugin = factory->create_plugin(factory, host.Record(), kPluginId);
+         ASSERT_NE(plugin, nullptr);
+         EXPECT_STREQ(plugin->desc->id, kPluginId);
+         plugin->destroy(plugin);
+         entry.deinit();
+         EXPECT_EQ(factory->create_plugin(factory, host.Record(), kPluginId), nullptr);
+       }},
   };
 
   for (const Row& row : rows)
@@ -231,6 +232,6 @@ TEST(Entry, AllocationFailuresAreRefusals)
     ASSERT_EQ(plugin, nullptr) << "allocation " << n;
     ++failures;
   }
-  EXPECT_GT(failures, 10);  // the construction was really exercised
+  EXPECT_GT(failures, 10); // the construction was really exercised
   entry.deinit();
 }

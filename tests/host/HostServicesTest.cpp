@@ -1,7 +1,7 @@
 // What the plug-in asks of the host, and how it copes with a host whose
 // extensions are missing or incomplete.
-#include "HostedQuorvel.h"
 #include "HostLogLines.h"
+#include "HostedQuorvel.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@
 using quorvel::host::CallThread;
 using quorvel::host::SampleFormat;
 
-namespace {
+namespace
+{
 
 class HostServices : public HostedQuorvel
 {
@@ -45,11 +46,11 @@ TEST_F(HostServices, TheTracksChannelCountChoosesTheDefaultPorts)
     uint32_t expectedChannels;
   };
   const Case cases[] = {
-    {"a mono track", TrackInfo(CLAP_TRACK_INFO_HAS_AUDIO_CHANNEL, 1), 1},
-    {"a stereo track", TrackInfo(CLAP_TRACK_INFO_HAS_AUDIO_CHANNEL, 2), 2},
-    {"a 6-channel track", TrackInfo(CLAP_TRACK_INFO_HAS_AUDIO_CHANNEL, 6), 2},
-    {"a count without its flag", TrackInfo(CLAP_TRACK_INFO_HAS_TRACK_NAME, 1), 2},
-    {"get answering false", std::nullopt, 2},
+      {"a mono track", TrackInfo(CLAP_TRACK_INFO_HAS_AUDIO_CHANNEL, 1), 1},
+      {"a stereo track", TrackInfo(CLAP_TRACK_INFO_HAS_AUDIO_CHANNEL, 2), 2},
+      {"a 6-channel track", TrackInfo(CLAP_TRACK_INFO_HAS_AUDIO_CHANNEL, 6), 2},
+      {"a count without its flag", TrackInfo(CLAP_TRACK_INFO_HAS_TRACK_NAME, 1), 2},
+      {"get answering false", std::nullopt, 2},
   };
   for (const Case& c : cases)
   {
@@ -145,7 +146,7 @@ TEST_F(HostServices, ProcessAnswersTheTailStatusOnlyToACompleteTail)
     EXPECT_EQ(hosted->Process(*buffers, 32), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
     EXPECT_EQ(hosted->Process(*buffers, 32), CLAP_PROCESS_CONTINUE_IF_NOT_QUIET);
     const auto logs = hosted.GetHost().Calls().logs;
-    ASSERT_EQ(logs.size(), 1u);  // once, at init: never from the audio thread
+    ASSERT_EQ(logs.size(), 1u); // once, at init: never from the audio thread
     EXPECT_EQ(logs[0].message, "clap_host_tail is partially implemented");
     EXPECT_EQ(logs[0].thread, CallThread::kMain);
   }
@@ -175,7 +176,7 @@ TEST_F(HostServices, AWholeSessionCallsTheHostOnlyWhereAllowed)
   EXPECT_NE(ProcessOneBlock(), CLAP_PROCESS_ERROR);
   instance().Reset();
   instance().StopProcessing();
-  ASSERT_TRUE(instance().Flush(events, out));  // active, not processing: on the audio thread
+  ASSERT_TRUE(instance().Flush(events, out)); // active, not processing: on the audio thread
   instance().Deactivate();
   const auto calls = host().Calls();
   EXPECT_TRUE(calls.stateMarkedDirty.empty());

@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-enum class Kind { kSwitch, kChoice, kNumber };
+enum class Kind
+{
+  kSwitch,
+  kChoice,
+  kNumber
+};
 
 struct Expected
 {
@@ -20,7 +26,7 @@ struct Expected
   double min;
   double max;
   double step;
-  double shape;  // power-curve exponent; 1 = linear
+  double shape; // power-curve exponent; 1 = linear
   std::vector<const char*> texts;
 };
 
@@ -29,7 +35,10 @@ const std::vector<const char*> kShapes = {"sine", "tri", "nonlinear", "saw", "sq
 const std::vector<const char*> kSources = {"LFO 1", "ADSR", "no modulation", "env follower", "LFO 2"};
 const std::vector<const char*> kCutoffShapes = {"low pass", "wide band pass", "narrow band pass"};
 
-Expected Switch(const char* name, bool on) { return {name, Kind::kSwitch, on ? 1.0 : 0.0, 0, 1, 1, 1, kSwitchTexts}; }
+Expected Switch(const char* name, bool on)
+{
+  return {name, Kind::kSwitch, on ? 1.0 : 0.0, 0, 1, 1, 1, kSwitchTexts};
+}
 Expected Choice(const char* name, double def, const std::vector<const char*>& texts)
 {
   return {name, Kind::kChoice, def, 0, double(texts.size() - 1), 1, 1, texts};
@@ -41,66 +50,66 @@ Expected Number(const char* name, double def, double min, double max, double ste
 
 // The parameter table, index by index.
 const std::vector<Expected> kTable = {
-  Switch("sidechain detector", false),
-  Number("input trim", 0, -8, 24, 0.1),
-  Number("LFO 1 rate", 0.5, 0, 1, 0.01, 2),
-  Number("LFO 2 rate", 0.2, 0, 1, 0.01, 2),
-  Switch("LFO 1 tempo sync", false),
-  Switch("LFO 2 tempo sync", false),
-  Choice("LFO 1 shape", 1, kShapes),
-  Choice("LFO 2 shape", 1, kShapes),
-  Number("envelope follower speed", 0.25, 0, 1, 0.01),
-  Number("envelope follower floor", -18, -24, 0, 0.01),
-  Number("envelope follower ceiling", -3, -24, 0, 0.01),
-  Number("ADSR gate on threshold", -12, -24, 0, 0.01),
-  Number("ADSR gate hysteresis", 3, 0, 18, 0.01),
-  Number("ADSR gate hold", 0, 0, 500, 1),
-  Number("ADSR attack", 0.06666666666667, 0, 1, 0.01, 2.5),
-  Number("ADSR decay", 0.16666666666667, 0, 1, 0.01, 2.5),
-  Number("ADSR sustain", 0.75, 0, 1, 0.01),
-  Number("ADSR release", 0.08333333333333, 0, 1, 0.01, 2.5),
-  Switch("cutoff filter enable", false),
-  Choice("cutoff filter shape", 0, kCutoffShapes),
-  Choice("cutoff filter modulation source", 2, kSources),
-  Number("cutoff filter modulation strength", 0, -1, 1, 0.01),
-  Number("cutoff filter frequency", 18000, 10, 18000, 1, 2.5),
-  Number("resonance", 0, 0, 1, 0.01, 2),
-  Number("high pass frequency", 10, 10, 18000, 1, 4),
-  Switch("drive enable", false),
-  Choice("drive modulation source", 2, kSources),
-  Number("drive modulation strength", 0, -1, 1, 0.01),
-  Number("drive", 0, 0, 1, 0.01),
-  Switch("drive feedback", true),
-  Switch("phaser enable", true),
-  Choice("phaser wet modulation source", 2, kSources),
-  Number("phaser wet modulation strength", 0, -1, 1, 0.01),
-  Number("phaser wet", 1, 0, 1, 0.01),
-  Choice("phaser frequency 1 modulation source", 4, kSources),
-  Number("phaser frequency 1 modulation strength", 1, -1, 1, 0.01),
-  Number("phaser frequency 1", 3400, 10, 18000, 1, 2.5),
-  Choice("phaser frequency 2 modulation source", 4, kSources),
-  Number("phaser frequency 2 modulation strength", 1, -1, 1, 0.01),
-  Number("phaser frequency 2", 110, 10, 18000, 1, 2.5),
-  Choice("phaser frequency 3 modulation source", 4, kSources),
-  Number("phaser frequency 3 modulation strength", 1, -1, 1, 0.01),
-  Number("phaser frequency 3", 12000, 10, 18000, 1, 2.5),
-  Number("phaser feedback", 0.7, 0, 1, 0.01),
-  Switch("phaser super stereo", true),
-  Switch("chorus enable", true),
-  Choice("chorus wet modulation source", 2, kSources),
-  Number("chorus wet modulation strength", 0, -1, 1, 0.01),
-  Number("chorus wet", 1, 0, 1, 0.01),
-  Choice("chorus delay modulation source", 2, kSources),
-  Number("chorus delay modulation strength", 0, -1, 1, 0.01),
-  Number("chorus delay", 0.25, 0, 1, 0.01, 1.5),
-  Number("chorus spread", 1, 0, 1, 0.01),
-  Switch("chorus super stereo", true),
-  Choice("output modulation source", 2, kSources),
-  Number("output modulation strength", 0, -1, 1, 0.01),
-  Number("output", 1, 0, 2, 0.01),
-  Switch("motorized knobs", false),
-  Switch("brickwall limit", true),
-  Switch("unused", false),
+    Switch("sidechain detector", false),
+    Number("input trim", 0, -8, 24, 0.1),
+    Number("LFO 1 rate", 0.5, 0, 1, 0.01, 2),
+    Number("LFO 2 rate", 0.2, 0, 1, 0.01, 2),
+    Switch("LFO 1 tempo sync", false),
+    Switch("LFO 2 tempo sync", false),
+    Choice("LFO 1 shape", 1, kShapes),
+    Choice("LFO 2 shape", 1, kShapes),
+    Number("envelope follower speed", 0.25, 0, 1, 0.01),
+    Number("envelope follower floor", -18, -24, 0, 0.01),
+    Number("envelope follower ceiling", -3, -24, 0, 0.01),
+    Number("ADSR gate on threshold", -12, -24, 0, 0.01),
+    Number("ADSR gate hysteresis", 3, 0, 18, 0.01),
+    Number("ADSR gate hold", 0, 0, 500, 1),
+    Number("ADSR attack", 0.06666666666667, 0, 1, 0.01, 2.5),
+    Number("ADSR decay", 0.16666666666667, 0, 1, 0.01, 2.5),
+    Number("ADSR sustain", 0.75, 0, 1, 0.01),
+    Number("ADSR release", 0.08333333333333, 0, 1, 0.01, 2.5),
+    Switch("cutoff filter enable", false),
+    Choice("cutoff filter shape", 0, kCutoffShapes),
+    Choice("cutoff filter modulation source", 2, kSources),
+    Number("cutoff filter modulation strength", 0, -1, 1, 0.01),
+    Number("cutoff filter frequency", 18000, 10, 18000, 1, 2.5),
+    Number("resonance", 0, 0, 1, 0.01, 2),
+    Number("high pass frequency", 10, 10, 18000, 1, 4),
+    Switch("drive enable", false),
+    Choice("drive modulation source", 2, kSources),
+    Number("drive modulation strength", 0, -1, 1, 0.01),
+    Number("drive", 0, 0, 1, 0.01),
+    Switch("drive feedback", true),
+    Switch("phaser enable", true),
+    Choice("phaser wet modulation source", 2, kSources),
+    Number("phaser wet modulation strength", 0, -1, 1, 0.01),
+    Number("phaser wet", 1, 0, 1, 0.01),
+    Choice("phaser frequency 1 modulation source", 4, kSources),
+    Number("phaser frequency 1 modulation strength", 1, -1, 1, 0.01),
+    Number("phaser frequency 1", 3400, 10, 18000, 1, 2.5),
+    Choice("phaser frequency 2 modulation source", 4, kSources),
+    Number("phaser frequency 2 modulation strength", 1, -1, 1, 0.01),
+    Number("phaser frequency 2", 110, 10, 18000, 1, 2.5),
+    Choice("phaser frequency 3 modulation source", 4, kSources),
+    Number("phaser frequency 3 modulation strength", 1, -1, 1, 0.01),
+    Number("phaser frequency 3", 12000, 10, 18000, 1, 2.5),
+    Number("phaser feedback", 0.7, 0, 1, 0.01),
+    Switch("phaser super stereo", true),
+    Switch("chorus enable", true),
+    Choice("chorus wet modulation source", 2, kSources),
+    Number("chorus wet modulation strength", 0, -1, 1, 0.01),
+    Number("chorus wet", 1, 0, 1, 0.01),
+    Choice("chorus delay modulation source", 2, kSources),
+    Number("chorus delay modulation strength", 0, -1, 1, 0.01),
+    Number("chorus delay", 0.25, 0, 1, 0.01, 1.5),
+    Number("chorus spread", 1, 0, 1, 0.01),
+    Switch("chorus super stereo", true),
+    Choice("output modulation source", 2, kSources),
+    Number("output modulation strength", 0, -1, 1, 0.01),
+    Number("output", 1, 0, 2, 0.01),
+    Switch("motorized knobs", false),
+    Switch("brickwall limit", true),
+    Switch("unused", false),
 };
 
 const std::vector<const char*> kLabels = [] {
@@ -113,7 +122,10 @@ const std::vector<const char*> kLabels = [] {
   return labels;
 }();
 
-bool Stepped(const Expected& p) { return p.kind != Kind::kNumber; }
+bool Stepped(const Expected& p)
+{
+  return p.kind != Kind::kNumber;
+}
 
 // The host's view of a value: numbers as normalised positions through their shape.
 double ToHost(const Expected& p, double value)
@@ -155,7 +167,8 @@ TEST_F(Params, InfosMatchTheTable)
     EXPECT_STREQ(info.name, p.name);
     EXPECT_STREQ(info.module, "");
     EXPECT_EQ(info.cookie, nullptr);
-    const uint32_t flags = CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_REQUIRES_PROCESS | (Stepped(p) ? CLAP_PARAM_IS_STEPPED : 0);
+    const uint32_t flags =
+        CLAP_PARAM_IS_AUTOMATABLE | CLAP_PARAM_REQUIRES_PROCESS | (Stepped(p) ? CLAP_PARAM_IS_STEPPED : 0);
     EXPECT_EQ(info.flags, flags);
     EXPECT_EQ(info.min_value, Stepped(p) ? p.min : 0.0);
     EXPECT_EQ(info.max_value, Stepped(p) ? p.max : 1.0);
@@ -190,7 +203,7 @@ TEST_F(Params, ValueTextValueRoundTripsForEveryParameter)
     const Expected& p = kTable[i];
     SCOPED_TRACE(p.name);
     std::vector<double> values = {p.min, p.max, p.defaultValue};
-    for (int k = 1; k < 8; ++k)  // points of the display grid across the range
+    for (int k = 1; k < 8; ++k) // points of the display grid across the range
       values.push_back(p.min + std::round((p.max - p.min) * k / 8.0 / p.step) * p.step);
     for (double value : values)
     {
@@ -226,8 +239,8 @@ TEST_F(Params, TextAndValueRefusals)
 TEST_F(Params, EventsOfTheCoreNamespaceOnly)
 {
   quorvel::host::InputEventList events;
-  events.AddParamValue(0, 56, 0.25, nullptr, 1);   // another namespace: ignored
-  events.AddParamValue(0, 60, 0.5);                // no such parameter
+  events.AddParamValue(0, 56, 0.25, nullptr, 1); // another namespace: ignored
+  events.AddParamValue(0, 60, 0.5);              // no such parameter
   events.AddParamValue(0, 23, 0.5);
   Flush(events);
   EXPECT_DOUBLE_EQ(Value(56), 1.0);
@@ -239,10 +252,10 @@ TEST_F(Params, EventValuesAreLimitedAndNonFiniteOnesRefused)
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   quorvel::host::InputEventList events;
-  events.AddParamValue(0, 22, 1.5);   // normalised beyond 1
-  events.AddParamValue(0, 24, -0.5);  // below 0
-  events.AddParamValue(0, 19, 1.4);   // a choice between two values
-  events.AddParamValue(0, 20, 9.0);   // beyond the choices
+  events.AddParamValue(0, 22, 1.5);  // normalised beyond 1
+  events.AddParamValue(0, 24, -0.5); // below 0
+  events.AddParamValue(0, 19, 1.4);  // a choice between two values
+  events.AddParamValue(0, 20, 9.0);  // beyond the choices
   events.AddParamValue(0, 56, nan);
   events.AddParamValue(0, 1, inf);
   Flush(events);

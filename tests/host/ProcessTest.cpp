@@ -15,7 +15,8 @@ using quorvel::host::HostedPlugin;
 using quorvel::host::PluginInstance;
 using quorvel::host::SampleFormat;
 
-namespace {
+namespace
+{
 
 // Fills every input channel of the buffers with noise from the generator.
 void FillInputs(AudioBuffers& buffers, uint32_t frames, std::mt19937& random)
@@ -112,7 +113,7 @@ TEST_F(Process, PortConfigurations)
     std::vector<uint32_t> outputs;
   };
   const std::vector<Config> expected = {
-    {{1}, {1}}, {{2}, {1}}, {{2}, {2}}, {{2, 1}, {2}}, {{2, 2}, {2}},
+      {{1}, {1}}, {{2}, {1}}, {{2}, {2}}, {{2, 1}, {2}}, {{2, 2}, {2}},
   };
   const auto configs = instance().AudioPortsConfigs();
   ASSERT_EQ(configs.size(), expected.size());
@@ -135,7 +136,7 @@ TEST_F(Process, PortConfigurations)
     EXPECT_TRUE(inputPorts[0].flags & CLAP_AUDIO_PORT_SUPPORTS_64BITS);
     if (inputPorts.size() > 1)
     {
-      EXPECT_FALSE(inputPorts[1].flags & CLAP_AUDIO_PORT_IS_MAIN);  // the sidechain
+      EXPECT_FALSE(inputPorts[1].flags & CLAP_AUDIO_PORT_IS_MAIN); // the sidechain
     }
   }
   EXPECT_FALSE(instance().SelectAudioPortsConfig(5));
@@ -146,7 +147,7 @@ TEST_F(Process, PortConfigurations)
 TEST_F(Process, AConfigurationDescribedWithoutMemoryIsARefusalNotAnException)
 {
   const auto* ext = static_cast<const clap_plugin_audio_ports_config_t*>(
-    instance().Plugin()->get_extension(instance().Plugin(), CLAP_EXT_AUDIO_PORTS_CONFIG));
+      instance().Plugin()->get_extension(instance().Plugin(), CLAP_EXT_AUDIO_PORTS_CONFIG));
   ASSERT_NE(ext, nullptr);
   for (uint32_t id = 0; id < ext->count(instance().Plugin()); ++id)
   {
@@ -176,7 +177,7 @@ TEST_F(Process, AConfigurationDescribedWithoutMemoryIsARefusalNotAnException)
       EXPECT_FALSE(ok) << "config " << id << ", allocation " << n;
       ++failures;
     }
-    EXPECT_GT(failures, 0) << "config " << id;  // its name really was built
+    EXPECT_GT(failures, 0) << "config " << id; // its name really was built
   }
 }
 
@@ -185,7 +186,8 @@ TEST(ProcessBuffers, InPlaceAndSeparateBuffersAgreeAndInputsStayUntouched)
   for (uint32_t config = 0; config < 5; ++config)
     for (SampleFormat format : {SampleFormat::kFloat32, SampleFormat::kFloat64})
     {
-      SCOPED_TRACE(testing::Message() << "configuration " << config << (format == SampleFormat::kFloat32 ? ", 32-bit" : ", 64-bit"));
+      SCOPED_TRACE(testing::Message() << "configuration " << config
+                                      << (format == SampleFormat::kFloat32 ? ", 32-bit" : ", 64-bit"));
       const auto separate = Render(format, false, config, true);
       const auto inPlace = Render(format, true, config, false);
       EXPECT_EQ(separate, inPlace);
@@ -239,7 +241,7 @@ TEST_F(Process, TheHostsFloatingPointControlIsRestored)
     instance().Audio().Run([&] { _mm_setcsr(hostState); });
     ASSERT_NE(instance().Process(*buffers, 128), CLAP_PROCESS_ERROR);
     instance().Audio().Run([&] { after = _mm_getcsr(); });
-    EXPECT_EQ(after & ~0x3fu, hostState & ~0x3fu);  // the exception flags aside
+    EXPECT_EQ(after & ~0x3fu, hostState & ~0x3fu); // the exception flags aside
     instance().Audio().Run([&] { _mm_setcsr(0x1f80u); });
   }
 }

@@ -8,7 +8,8 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<uint8_t>;
 
@@ -19,7 +20,10 @@ double DoubleAt(const Bytes& bytes, size_t index)
   return value;
 }
 
-void SetDoubleAt(Bytes& bytes, size_t index, double value) { std::memcpy(bytes.data() + index * 8, &value, 8); }
+void SetDoubleAt(Bytes& bytes, size_t index, double value)
+{
+  std::memcpy(bytes.data() + index * 8, &value, 8);
+}
 
 class State : public HostedQuorvel
 {
@@ -45,11 +49,11 @@ protected:
   Bytes Changed()
   {
     Bytes bytes = Save();
-    SetDoubleAt(bytes, 1, 12.5);      // input trim
-    SetDoubleAt(bytes, 6, 3.0);       // LFO 1 shape
-    SetDoubleAt(bytes, 18, 1.0);      // cutoff filter enable
-    SetDoubleAt(bytes, 22, 440.0);    // cutoff filter frequency
-    SetDoubleAt(bytes, 56, 0.5);      // output
+    SetDoubleAt(bytes, 1, 12.5);   // input trim
+    SetDoubleAt(bytes, 6, 3.0);    // LFO 1 shape
+    SetDoubleAt(bytes, 18, 1.0);   // cutoff filter enable
+    SetDoubleAt(bytes, 22, 440.0); // cutoff filter frequency
+    SetDoubleAt(bytes, 56, 0.5);   // output
     return bytes;
   }
 };
@@ -60,8 +64,8 @@ TEST_F(State, AFreshStateHoldsTheDefaults)
 {
   const Bytes bytes = Save();
   ASSERT_EQ(bytes.size(), 480u);
-  EXPECT_EQ(DoubleAt(bytes, 1), 0.0);       // bytes 8..15, "input trim"
-  EXPECT_EQ(DoubleAt(bytes, 22), 18000.0);  // bytes 176..183, "cutoff filter frequency"
+  EXPECT_EQ(DoubleAt(bytes, 1), 0.0);      // bytes 8..15, "input trim"
+  EXPECT_EQ(DoubleAt(bytes, 22), 18000.0); // bytes 176..183, "cutoff filter frequency"
   EXPECT_EQ(DoubleAt(bytes, 14), 0.06666666666667);
   EXPECT_EQ(DoubleAt(bytes, 59), 0.0);
 }
@@ -89,15 +93,15 @@ TEST_F(State, ASuccessfulLoadAsksTheHostToRescanValuesOnTheMainThread)
   ASSERT_EQ(calls.paramsRescans.size(), 1u);
   EXPECT_EQ(calls.paramsRescans[0].flags, CLAP_PARAM_RESCAN_VALUES);
   EXPECT_EQ(calls.paramsRescans[0].thread, quorvel::host::CallThread::kMain);
-  EXPECT_NEAR(*instance().ParamValue(56), 0.25, 1e-12);  // 0.5 of 0..2
+  EXPECT_NEAR(*instance().ParamValue(56), 0.25, 1e-12); // 0.5 of 0..2
 }
 
 TEST_F(State, StoredValuesAreLimitedAndSteppedOnesRounded)
 {
   Bytes bytes = Save();
-  SetDoubleAt(bytes, 56, 3.0);    // output beyond 2
-  SetDoubleAt(bytes, 19, 1.4);    // cutoff filter shape
-  SetDoubleAt(bytes, 1, 0.05);    // input trim between its steps
+  SetDoubleAt(bytes, 56, 3.0); // output beyond 2
+  SetDoubleAt(bytes, 19, 1.4); // cutoff filter shape
+  SetDoubleAt(bytes, 1, 0.05); // input trim between its steps
   ASSERT_TRUE(instance().LoadState(bytes));
   const Bytes saved = Save();
   EXPECT_EQ(DoubleAt(saved, 56), 2.0);
@@ -129,14 +133,8 @@ TEST_F(State, RefusedLoadsChangeNothing)
   SetDoubleAt(withInf, 59, -std::numeric_limits<double>::infinity());
 
   const std::vector<std::pair<const char*, Bytes>> cases = {
-    {"0 bytes", {}},
-    {"472 bytes", sized(472)},
-    {"479 bytes", sized(479)},
-    {"481 bytes", sized(481)},
-    {"488 bytes", sized(488)},
-    {"1 MB of noise", noise},
-    {"a NaN", withNaN},
-    {"an infinity", withInf},
+      {"0 bytes", {}},           {"472 bytes", sized(472)}, {"479 bytes", sized(479)}, {"481 bytes", sized(481)},
+      {"488 bytes", sized(488)}, {"1 MB of noise", noise},  {"a NaN", withNaN},        {"an infinity", withInf},
   };
   for (const auto& [name, bytes] : cases)
   {

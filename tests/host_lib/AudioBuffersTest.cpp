@@ -2,10 +2,13 @@
 
 #include "tools/host/AudioBuffers.h"
 
-namespace quorvel::host {
-namespace {
+namespace quorvel::host
+{
+namespace
+{
 
-TEST(AudioBuffers, RecordsDescribeEveryPortInItsFormat) {
+TEST(AudioBuffers, RecordsDescribeEveryPortInItsFormat)
+{
   AudioBuffers buffers(SampleFormat::kFloat64, {{2, 1}, {2}}, 64);
   ASSERT_EQ(buffers.InputCount(), 2u);
   ASSERT_EQ(buffers.OutputCount(), 1u);
@@ -17,19 +20,21 @@ TEST(AudioBuffers, RecordsDescribeEveryPortInItsFormat) {
   EXPECT_EQ(in[1].data64[0], buffers.Input64(1, 0));
   EXPECT_EQ(buffers.Input32(0, 0), nullptr);  // not made in 32 bits
   EXPECT_EQ(buffers.Input64(1, 1), nullptr);  // no such channel
-  EXPECT_EQ(buffers.Output64(1, 0), nullptr);  // no such port
+  EXPECT_EQ(buffers.Output64(1, 0), nullptr); // no such port
   EXPECT_EQ(in[0].latency, 0u);
   EXPECT_EQ(in[0].constant_mask, 0u);
 }
 
-TEST(AudioBuffers, SeparateBuffersDoNotShareMemory) {
+TEST(AudioBuffers, SeparateBuffersDoNotShareMemory)
+{
   AudioBuffers buffers(SampleFormat::kFloat32, {{2}, {2}}, 16);
   buffers.Input32(0, 0)[0] = 1.0f;
   EXPECT_EQ(buffers.Output32(0, 0)[0], 0.0f);
   EXPECT_NE(buffers.Input32(0, 1), buffers.Output32(0, 1));
 }
 
-TEST(AudioBuffers, InPlaceSharesTheMainPortChannelsOnly) {
+TEST(AudioBuffers, InPlaceSharesTheMainPortChannelsOnly)
+{
   // Stereo in plus a mono sidechain, stereo out.
   AudioBuffers buffers(SampleFormat::kFloat32, {{2, 1}, {2}}, 16, /*inPlace=*/true);
   EXPECT_EQ(buffers.Output32(0, 0), buffers.Input32(0, 0));
@@ -45,5 +50,5 @@ TEST(AudioBuffers, InPlaceSharesTheMainPortChannelsOnly) {
   EXPECT_EQ(wider.Output64(0, 1)[15], 0.0);
 }
 
-}  // namespace
-}  // namespace quorvel::host
+} // namespace
+} // namespace quorvel::host

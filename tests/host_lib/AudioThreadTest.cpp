@@ -4,13 +4,17 @@
 
 #include "tools/host/AudioThread.h"
 
-namespace quorvel::host {
-namespace {
+namespace quorvel::host
+{
+namespace
+{
 
-TEST(AudioThread, RunsEachTaskOnItsOwnThreadAndWaitsForIt) {
+TEST(AudioThread, RunsEachTaskOnItsOwnThreadAndWaitsForIt)
+{
   AudioThread audio;
   EXPECT_NE(audio.Id(), std::this_thread::get_id());
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 100; ++i)
+  {
     std::thread::id ranOn;
     int value = 0;
     audio.Run([&] {
@@ -22,12 +26,13 @@ TEST(AudioThread, RunsEachTaskOnItsOwnThreadAndWaitsForIt) {
   }
 }
 
-TEST(AudioThread, ATaskThatRunsAnotherRunsItInline) {
+TEST(AudioThread, ATaskThatRunsAnotherRunsItInline)
+{
   AudioThread audio;
   bool innerOnAudio = false;
   audio.Run([&] { audio.Run([&] { innerOnAudio = audio.IsCurrent(); }); });
   EXPECT_TRUE(innerOnAudio);
 }
 
-}  // namespace
-}  // namespace quorvel::host
+} // namespace
+} // namespace quorvel::host

@@ -11,16 +11,20 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-int RunHost(const std::string& arguments) {
+int RunHost(const std::string& arguments)
+{
   const std::string command = std::string("'") + QUORVEL_HOST + "' " + arguments + " >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(QuorvelHostCli, ExitCodes) {
-  struct Case {
+TEST(QuorvelHostCli, ExitCodes)
+{
+  struct Case
+  {
     const char* arguments;
     int exitCode;
   };
@@ -44,7 +48,8 @@ TEST(QuorvelHostCli, ExitCodes) {
 }
 
 #ifdef QUORVEL_MODULE
-TEST(QuorvelHostCli, InfoAndStateRoundTripOnTheModule) {
+TEST(QuorvelHostCli, InfoAndStateRoundTripOnTheModule)
+{
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("quorvel_host_cli_" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -66,4 +71,4 @@ TEST(QuorvelHostCli, InfoAndStateRoundTripOnTheModule) {
 }
 #endif
 
-}  // namespace
+} // namespace

@@ -3,10 +3,13 @@
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
-namespace quorvel::host {
-namespace {
+namespace quorvel::host
+{
+namespace
+{
 
-TEST(InputEventList, KeepsEventsSortedByTimeAndStableForEqualTimes) {
+TEST(InputEventList, KeepsEventsSortedByTimeAndStableForEqualTimes)
+{
   InputEventList list;
   list.AddParamValue(64, 1, 0.1);
   list.AddParamValue(0, 2, 0.2);
@@ -18,7 +21,8 @@ TEST(InputEventList, KeepsEventsSortedByTimeAndStableForEqualTimes) {
   ASSERT_EQ(events->size(events), 5u);
   const uint32_t expectedTimes[] = {0, 0, 10, 64, 64};
   const clap_id expectedIds[] = {2, 5, 4, 1, 3};
-  for (uint32_t i = 0; i < 5; ++i) {
+  for (uint32_t i = 0; i < 5; ++i)
+  {
     const clap_event_header_t* h = events->get(events, i);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->time, expectedTimes[i]);
@@ -30,7 +34,8 @@ TEST(InputEventList, KeepsEventsSortedByTimeAndStableForEqualTimes) {
   EXPECT_EQ(events->get(events, 5), nullptr);
 }
 
-TEST(InputEventList, ParamValueIsACompleteWildcardCoreEvent) {
+TEST(InputEventList, ParamValueIsACompleteWildcardCoreEvent)
+{
   InputEventList list;
   int cookie = 0;
   list.AddParamValue(3, 22, 440.0, &cookie);
@@ -48,14 +53,16 @@ TEST(InputEventList, ParamValueIsACompleteWildcardCoreEvent) {
   EXPECT_EQ(list.Get(1)->space_id, 7);
 }
 
-TEST(InputEventList, RefusesAnEventSmallerThanItsHeader) {
+TEST(InputEventList, RefusesAnEventSmallerThanItsHeader)
+{
   InputEventList list;
   clap_event_header_t header{8, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
   EXPECT_FALSE(list.Add(header));
   EXPECT_EQ(list.Size(), 0u);
 }
 
-TEST(OutputEventList, CopiesPushedEventsAndRefusesBadOnes) {
+TEST(OutputEventList, CopiesPushedEventsAndRefusesBadOnes)
+{
   OutputEventList list;
   const clap_output_events_t* out = list.Events();
 
@@ -64,7 +71,7 @@ TEST(OutputEventList, CopiesPushedEventsAndRefusesBadOnes) {
   ev.param_id = 9;
   ev.value = 0.25;
   EXPECT_TRUE(out->try_push(out, &ev.header));
-  ev.value = 0.75;  // the list holds its own copy
+  ev.value = 0.75; // the list holds its own copy
 
   clap_event_header_t tooSmall{4, 0, 0, CLAP_EVENT_PARAM_VALUE, 0};
   clap_event_header_t tooLarge{OutputEventList::kMaxEventSize + 1, 0, 0, CLAP_EVENT_PARAM_VALUE, 0};
@@ -81,7 +88,8 @@ TEST(OutputEventList, CopiesPushedEventsAndRefusesBadOnes) {
   EXPECT_EQ(got->header.time, 12u);
 }
 
-TEST(OutputEventList, RefusesPushesBeyondItsCapacity) {
+TEST(OutputEventList, RefusesPushesBeyondItsCapacity)
+{
   OutputEventList list;
   list.SetCapacity(2);
   clap_event_param_gesture_t ev{};
@@ -91,8 +99,8 @@ TEST(OutputEventList, RefusesPushesBeyondItsCapacity) {
   EXPECT_TRUE(out->try_push(out, &ev.header));
   EXPECT_FALSE(out->try_push(out, &ev.header));
   EXPECT_EQ(list.Size(), 2u);
-  EXPECT_EQ(list.GetParamValue(0), nullptr);  // a gesture is not a value change
+  EXPECT_EQ(list.GetParamValue(0), nullptr); // a gesture is not a value change
 }
 
-}  // namespace
-}  // namespace quorvel::host
+} // namespace
+} // namespace quorvel::host

@@ -8,18 +8,23 @@
 #include "tools/host/AudioThread.h"
 #include "tools/host/Host.h"
 
-namespace quorvel::host {
-namespace {
+namespace quorvel::host
+{
+namespace
+{
 
 template <typename Record>
-const Record* Fetch(const Host& host, const char* id) {
+const Record* Fetch(const Host& host, const char* id)
+{
   const clap_host_t* h = host.Record();
   return static_cast<const Record*>(h->get_extension(h, id));
 }
 
-class HostTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+class HostTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
     host.SetAudioThread(audio.Id());
     host.NotePluginInitStarted();
   }
@@ -29,7 +34,8 @@ class HostTest : public ::testing::Test {
   AudioThread audio;
 };
 
-TEST(HostRecord, IsAVersion1HostAndFlagsCallsBeforeThePluginsInit) {
+TEST(HostRecord, IsAVersion1HostAndFlagsCallsBeforeThePluginsInit)
+{
   Host host;
   const clap_host_t* h = host.Record();
   EXPECT_TRUE(clap_version_is_compatible(h->clap_version));
@@ -48,11 +54,11 @@ TEST(HostRecord, IsAVersion1HostAndFlagsCallsBeforeThePluginsInit) {
   EXPECT_EQ(host.Calls().extensionQueries, std::vector<std::string>{CLAP_EXT_LOG});
 }
 
-TEST_F(HostTest, OffersEveryHostExtensionUnderItsIdsUntilRemoved) {
-  for (const char* id : {CLAP_EXT_LOG, CLAP_EXT_THREAD_CHECK, CLAP_EXT_PARAMS, CLAP_EXT_GUI,
-                         CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT, CLAP_EXT_TRACK_INFO,
-                         CLAP_EXT_TRACK_INFO_COMPAT, CLAP_EXT_STATE, CLAP_EXT_LATENCY, CLAP_EXT_TAIL,
-                         CLAP_EXT_AUDIO_PORTS, CLAP_EXT_AUDIO_PORTS_CONFIG})
+TEST_F(HostTest, OffersEveryHostExtensionUnderItsIdsUntilRemoved)
+{
+  for (const char* id : {CLAP_EXT_LOG, CLAP_EXT_THREAD_CHECK, CLAP_EXT_PARAMS, CLAP_EXT_GUI, CLAP_EXT_PRESET_LOAD,
+                         CLAP_EXT_PRESET_LOAD_COMPAT, CLAP_EXT_TRACK_INFO, CLAP_EXT_TRACK_INFO_COMPAT, CLAP_EXT_STATE,
+                         CLAP_EXT_LATENCY, CLAP_EXT_TAIL, CLAP_EXT_AUDIO_PORTS, CLAP_EXT_AUDIO_PORTS_CONFIG})
     EXPECT_NE(Fetch<void>(host, id), nullptr) << id;
   EXPECT_EQ(Fetch<void>(host, "clap.unknown"), nullptr);
   EXPECT_EQ(Fetch<void>(host, nullptr), nullptr);
@@ -62,7 +68,8 @@ TEST_F(HostTest, OffersEveryHostExtensionUnderItsIdsUntilRemoved) {
   EXPECT_NE(Fetch<void>(host, CLAP_EXT_TRACK_INFO_COMPAT), nullptr);
 }
 
-TEST_F(HostTest, AnExtensionCanBeMadeIncomplete) {
+TEST_F(HostTest, AnExtensionCanBeMadeIncomplete)
+{
   host.Extensions().params.clear = nullptr;
   const auto* params = Fetch<clap_host_params_t>(host, CLAP_EXT_PARAMS);
   ASSERT_NE(params, nullptr);
@@ -70,15 +77,16 @@ TEST_F(HostTest, AnExtensionCanBeMadeIncomplete) {
   EXPECT_NE(params->rescan, nullptr);
 }
 
-TEST_F(HostTest, RecordsEachCallWithItsThreadAndFlagsTheWrongThread) {
+TEST_F(HostTest, RecordsEachCallWithItsThreadAndFlagsTheWrongThread)
+{
   const clap_host_t* h = host.Record();
   const auto* params = Fetch<clap_host_params_t>(host, CLAP_EXT_PARAMS);
   const auto* log = Fetch<clap_host_log_t>(host, CLAP_EXT_LOG);
 
-  params->rescan(h, CLAP_PARAM_RESCAN_VALUES);                  // main: allowed
-  audio.Run([&] { params->rescan(h, CLAP_PARAM_RESCAN_TEXT); });  // audio: not allowed
+  params->rescan(h, CLAP_PARAM_RESCAN_VALUES);                   // main: allowed
+  audio.Run([&] { params->rescan(h, CLAP_PARAM_RESCAN_TEXT); }); // audio: not allowed
   std::thread([&] {
-    params->request_flush(h);  // any thread but the audio thread
+    params->request_flush(h); // any thread but the audio thread
     log->log(h, CLAP_LOG_HOST_MISBEHAVING, "from a timer");
   }).join();
   audio.Run([&] { params->request_flush(h); });
@@ -88,8 +96,7 @@ TEST_F(HostTest, RecordsEachCallWithItsThreadAndFlagsTheWrongThread) {
   EXPECT_EQ(calls.paramsRescans[0].flags, CLAP_PARAM_RESCAN_VALUES);
   EXPECT_EQ(calls.paramsRescans[0].thread, CallThread::kMain);
   EXPECT_EQ(calls.paramsRescans[1].thread, CallThread::kAudio);
-  EXPECT_EQ(calls.paramsFlushRequests,
-            (std::vector<CallThread>{CallThread::kOther, CallThread::kAudio}));
+  EXPECT_EQ(calls.paramsFlushRequests, (std::vector<CallThread>{CallThread::kOther, CallThread::kAudio}));
   ASSERT_EQ(calls.logs.size(), 1u);
   EXPECT_EQ(calls.logs[0].severity, CLAP_LOG_HOST_MISBEHAVING);
   EXPECT_EQ(calls.logs[0].message, "from a timer");
@@ -100,7 +107,8 @@ TEST_F(HostTest, RecordsEachCallWithItsThreadAndFlagsTheWrongThread) {
   EXPECT_FALSE(host.TakeFlushRequest());
 }
 
-TEST_F(HostTest, ThreadCheckNamesTheMainAndTheAudioThread) {
+TEST_F(HostTest, ThreadCheckNamesTheMainAndTheAudioThread)
+{
   const clap_host_t* h = host.Record();
   const auto* check = Fetch<clap_host_thread_check_t>(host, CLAP_EXT_THREAD_CHECK);
   EXPECT_TRUE(check->is_main_thread(h));
@@ -114,7 +122,8 @@ TEST_F(HostTest, ThreadCheckNamesTheMainAndTheAudioThread) {
   EXPECT_TRUE(audioThread);
 }
 
-TEST_F(HostTest, TrackInfoAnswersFalseUntilATrackIsSet) {
+TEST_F(HostTest, TrackInfoAnswersFalseUntilATrackIsSet)
+{
   const clap_host_t* h = host.Record();
   const auto* track = Fetch<clap_host_track_info_t>(host, CLAP_EXT_TRACK_INFO);
   clap_track_info_t info{};
@@ -130,7 +139,8 @@ TEST_F(HostTest, TrackInfoAnswersFalseUntilATrackIsSet) {
   EXPECT_EQ(host.Calls().trackInfoQueries.size(), 2u);
 }
 
-TEST_F(HostTest, PresetLoadCallsKeepNullPointersApart) {
+TEST_F(HostTest, PresetLoadCallsKeepNullPointersApart)
+{
   const clap_host_t* h = host.Record();
   const auto* presets = Fetch<clap_host_preset_load_t>(host, CLAP_EXT_PRESET_LOAD);
   presets->loaded(h, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "3");
@@ -144,7 +154,8 @@ TEST_F(HostTest, PresetLoadCallsKeepNullPointersApart) {
   EXPECT_EQ(calls.presetErrors[0].message, "Unknown factory preset");
 }
 
-TEST_F(HostTest, CallbackRequestIsTakenOnceAndResizeAnswerIsConfigurable) {
+TEST_F(HostTest, CallbackRequestIsTakenOnceAndResizeAnswerIsConfigurable)
+{
   const clap_host_t* h = host.Record();
   audio.Run([&] { h->request_callback(h); });
   EXPECT_TRUE(host.TakeCallbackRequest());
@@ -162,5 +173,5 @@ TEST_F(HostTest, CallbackRequestIsTakenOnceAndResizeAnswerIsConfigurable) {
   EXPECT_TRUE(calls.violations.empty());
 }
 
-}  // namespace
-}  // namespace quorvel::host
+} // namespace
+} // namespace quorvel::host

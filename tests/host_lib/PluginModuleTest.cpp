@@ -7,18 +7,22 @@
 #include "tools/host/HostedPlugin.h"
 #include "tools/host/PluginModule.h"
 
-namespace quorvel::host {
-namespace {
+namespace quorvel::host
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
-TEST(PluginModule, EachLoadFailureHasItsOwnCode) {
+TEST(PluginModule, EachLoadFailureHasItsOwnCode)
+{
   const fs::path dir = fs::temp_directory_path() / ("host_lib_test_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path text = dir / "NotAModule.clap";
   std::ofstream(text) << "not an ELF file\n";
 
-  struct Case {
+  struct Case
+  {
     std::string path;
     HostErrorCode code;
   };
@@ -29,7 +33,8 @@ TEST(PluginModule, EachLoadFailureHasItsOwnCode) {
       {text.string(), HostErrorCode::kModuleLoadFailed},
       {NO_ENTRY_MODULE, HostErrorCode::kEntryMissing},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : cases)
+  {
     SCOPED_TRACE(c.path);
     HostError error;
     EXPECT_EQ(PluginModule::Load(c.path, error), nullptr);
@@ -44,11 +49,12 @@ TEST(PluginModule, EachLoadFailureHasItsOwnCode) {
   fs::remove_all(dir);
 }
 
-TEST(HostedPlugin, CreateBeforeLoadIsRefused) {
+TEST(HostedPlugin, CreateBeforeLoadIsRefused)
+{
   HostedPlugin plugin;
   EXPECT_FALSE(plugin.Create());
   EXPECT_EQ(plugin.LastError().code, HostErrorCode::kWrongState);
 }
 
-}  // namespace
-}  // namespace quorvel::host
+} // namespace
+} // namespace quorvel::host

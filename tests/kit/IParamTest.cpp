@@ -8,7 +8,8 @@
 
 using iplug::IParam;
 
-namespace {
+namespace
+{
 
 struct Params
 {
@@ -95,17 +96,12 @@ TEST(IParam, DisplayTexts)
     double value;
     const char* expected;
   } cases[] = {
-    {&p.trim, 0.0, "0.0 dB"},
-    {&p.trim, -0.04, "0.0 dB"},   // no "-0.0"
-    {&p.trim, -7.95, "-8.0 dB"},  // rounded half away from zero
-    {&p.cutoff, 3400.0, "3400 Hz"},
-    {&p.cutoff, 1234.6, "1235 Hz"},
-    {&p.rate, 0.5, "0.50"},
-    {&p.toggle, 0.0, "off"},
-    {&p.toggle, 1.0, "on"},
-    {&p.shape, 1.0, "wide band pass"},
-    {&p.shape, 2.0, "2"},  // a value without a text shows its number
-    {&p.plainEnum, 3.0, "3"},
+      {&p.trim, 0.0, "0.0 dB"},       {&p.trim, -0.04, "0.0 dB"}, // no "-0.0"
+      {&p.trim, -7.95, "-8.0 dB"},                                // rounded half away from zero
+      {&p.cutoff, 3400.0, "3400 Hz"}, {&p.cutoff, 1234.6, "1235 Hz"}, {&p.rate, 0.5, "0.50"},
+      {&p.toggle, 0.0, "off"},        {&p.toggle, 1.0, "on"},         {&p.shape, 1.0, "wide band pass"},
+      {&p.shape, 2.0, "2"}, // a value without a text shows its number
+      {&p.plainEnum, 3.0, "3"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Display(*c.param, c.value), c.expected) << c.param->GetName() << " " << c.value;
@@ -125,20 +121,11 @@ TEST(IParam, TextToValue)
     bool ok;
     double expected;
   } cases[] = {
-    {&p.cutoff, "3400 Hz", true, 3400.0},
-    {&p.cutoff, "  +12.5", true, 12.5},
-    {&p.cutoff, "99999", true, 18000.0},
-    {&p.trim, "-3.25 dB", true, -3.25},
-    {&p.toggle, "on", true, 1.0},
-    {&p.toggle, "0", true, 0.0},
-    {&p.shape, "wide band pass", true, 1.0},
-    {&p.shape, "1.6", true, 2.0},
-    {&p.cutoff, "", false, 0.0},
-    {&p.cutoff, "Hz", false, 0.0},
-    {&p.cutoff, "nan", false, 0.0},
-    {&p.cutoff, "inf", false, 0.0},
-    {&p.cutoff, "1e999", false, 0.0},
-    {&p.toggle, "maybe", false, 0.0},
+      {&p.cutoff, "3400 Hz", true, 3400.0},    {&p.cutoff, "  +12.5", true, 12.5}, {&p.cutoff, "99999", true, 18000.0},
+      {&p.trim, "-3.25 dB", true, -3.25},      {&p.toggle, "on", true, 1.0},       {&p.toggle, "0", true, 0.0},
+      {&p.shape, "wide band pass", true, 1.0}, {&p.shape, "1.6", true, 2.0},       {&p.cutoff, "", false, 0.0},
+      {&p.cutoff, "Hz", false, 0.0},           {&p.cutoff, "nan", false, 0.0},     {&p.cutoff, "inf", false, 0.0},
+      {&p.cutoff, "1e999", false, 0.0},        {&p.toggle, "maybe", false, 0.0},
   };
   for (const Case& c : cases)
   {

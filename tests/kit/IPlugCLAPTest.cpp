@@ -12,7 +12,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct FakeHost
 {
@@ -33,8 +34,12 @@ struct FakeHost
     record.request_restart = [](const clap_host_t*) {};
     record.request_process = [](const clap_host_t*) {};
     record.request_callback = [](const clap_host_t* h) { ++static_cast<FakeHost*>(h->host_data)->callbackRequests; };
-    threadCheck.is_main_thread = [](const clap_host_t* h) { return static_cast<FakeHost*>(h->host_data)->onMainThread; };
-    threadCheck.is_audio_thread = [](const clap_host_t* h) { return !static_cast<FakeHost*>(h->host_data)->onMainThread; };
+    threadCheck.is_main_thread = [](const clap_host_t* h) {
+      return static_cast<FakeHost*>(h->host_data)->onMainThread;
+    };
+    threadCheck.is_audio_thread = [](const clap_host_t* h) {
+      return !static_cast<FakeHost*>(h->host_data)->onMainThread;
+    };
     params.rescan = [](const clap_host_t*, clap_param_rescan_flags) {};
     params.clear = [](const clap_host_t*, clap_id, clap_param_clear_flags) {};
     params.request_flush = [](const clap_host_t* h) { ++static_cast<FakeHost*>(h->host_data)->flushRequests; };
@@ -60,7 +65,8 @@ public:
     return config;
   }
 
-  explicit TwoParams(const clap_host_t* host, bool noTimer = true) : IPlugCLAP({nullptr, host, noTimer}, MakeConfig())
+  explicit TwoParams(const clap_host_t* host, bool noTimer = true)
+    : IPlugCLAP({nullptr, host, noTimer}, MakeConfig())
   {
     GetParam(0)->InitDouble("gain", 0.0, -10.0, 10.0, 0.1);
     GetParam(1)->InitBool("switch", false);
@@ -233,13 +239,14 @@ TEST(IPlugCLAPHostChanges, EveryChangeReachesTheEditorSideAtTheTicks)
   {
     std::vector<clap_event_param_value_t> values;
     clap_input_events_t list{
-      this, [](const clap_input_events_t* l) { return static_cast<uint32_t>(static_cast<Events*>(l->ctx)->values.size()); },
-      [](const clap_input_events_t* l, uint32_t i) -> const clap_event_header_t* {
-        return &static_cast<Events*>(l->ctx)->values[i].header;
-      }};
+        this,
+        [](const clap_input_events_t* l) { return static_cast<uint32_t>(static_cast<Events*>(l->ctx)->values.size()); },
+        [](const clap_input_events_t* l, uint32_t i) -> const clap_event_header_t* {
+          return &static_cast<Events*>(l->ctx)->values[i].header;
+        }};
   };
   constexpr int kBatches = 4;
-  constexpr int kPerBatch = 300;  // the batches together are more than the queue holds
+  constexpr int kPerBatch = 300; // the batches together are more than the queue holds
   std::vector<double> sent;
   EventSink sink;
   for (int batch = 0; batch < kBatches; ++batch)

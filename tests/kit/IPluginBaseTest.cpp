@@ -5,23 +5,22 @@
 #include <limits>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Three parameters: a switch, a choice and a number; records every change hook.
 class ThreeParams : public iplug::IPluginBase
 {
 public:
-  ThreeParams() : IPluginBase(3, 2)
+  ThreeParams()
+    : IPluginBase(3, 2)
   {
     GetParam(0)->InitBool("switch", false);
     GetParam(1)->InitEnum("choice", 0, 3);
     GetParam(2)->InitDouble("number", 0.5, 0.0, 2.0, 0.01);
   }
   void OnParamChange(int paramIdx) override { changes.push_back(paramIdx); }
-  std::vector<double> Values() const
-  {
-    return {GetParam(0)->Value(), GetParam(1)->Value(), GetParam(2)->Value()};
-  }
+  std::vector<double> Values() const { return {GetParam(0)->Value(), GetParam(1)->Value(), GetParam(2)->Value()}; }
   std::vector<int> changes;
 };
 

@@ -16,7 +16,8 @@
 #include <filesystem>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -44,9 +45,9 @@ class IdleCounter : public iplug::IPlugCLAP
 {
 public:
   IdleCounter(const clap_host_t* host, bool noTimer, IdleLog& log)
-  : IPlugCLAP({nullptr, host, noTimer}, MakeConfig()), mLog(log)
-  {
-  }
+    : IPlugCLAP({nullptr, host, noTimer}, MakeConfig()),
+      mLog(log)
+  {}
   ~IdleCounter() override { mLog.destroyed = true; }
 
   void ProcessBlock(double**, double**, int) override {}

@@ -9,8 +9,8 @@
 
 // Runs one query ("plugin", "bundle", "locate" or "locate-null") and copies its text answer
 // into out; answers the lookup's code, 0 for the folder queries, -1 for an unknown query.
-extern "C" __attribute__((visibility("default")))
-int QuorvelPathsProbe(const char* query, const char* name, char* out, size_t outSize)
+extern "C" __attribute__((visibility("default"))) int QuorvelPathsProbe(const char* query, const char* name, char* out,
+                                                                        size_t outSize)
 {
   WDL_String result;
   result.Set("stale"); // every query must replace what the string held

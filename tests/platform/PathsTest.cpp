@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using iplug::linux_paths::CLAPResourcePathFromModule;
@@ -36,20 +37,25 @@ using iplug::linux_paths::VST3ResourcePathFromModule;
 
 TEST(LinuxPaths, ResourcesFolderOfAModuleFile)
 {
-  struct Case { const char* module; const char* vst3; const char* clap; };
+  struct Case
+  {
+    const char* module;
+    const char* vst3;
+    const char* clap;
+  };
   const Case cases[] = {
-    {"/home/u/.clap/Quorvel.clap", "", "/home/u/.clap/Quorvel.resources/"},
-    {"/home/u/.clap/Quorvel.beta.clap", "", "/home/u/.clap/Quorvel.beta.resources/"},
-    {"/Quorvel.clap", "", "/Quorvel.resources/"},
-    {"/m/Quorvel.CLAP", "", ""},
-    {"/m/Quorvel", "", ""},
-    {"/a/x.vst3/Contents/x86_64-linux/Quorvel.clap", "/a/x.vst3/Contents/Resources/",
-     "/a/x.vst3/Contents/x86_64-linux/Quorvel.resources/"},
-    {"/a/x.vst3/Contents/a-linux/Quorvel.so", "/a/x.vst3/Contents/Resources/", ""},
-    {"/a/x.vst3/contents/x86_64-linux/Quorvel.clap", "", "/a/x.vst3/contents/x86_64-linux/Quorvel.resources/"},
-    {"/a/x.VST3/Contents/x86_64-linux/Quorvel.clap", "", "/a/x.VST3/Contents/x86_64-linux/Quorvel.resources/"},
-    {"/a/x.vst3/Contents/-linux/Quorvel.clap", "", "/a/x.vst3/Contents/-linux/Quorvel.resources/"},
-    {"/a/x.vst3/Contents/x86_64-linuxx/Quorvel.clap", "", "/a/x.vst3/Contents/x86_64-linuxx/Quorvel.resources/"},
+      {"/home/u/.clap/Quorvel.clap", "", "/home/u/.clap/Quorvel.resources/"},
+      {"/home/u/.clap/Quorvel.beta.clap", "", "/home/u/.clap/Quorvel.beta.resources/"},
+      {"/Quorvel.clap", "", "/Quorvel.resources/"},
+      {"/m/Quorvel.CLAP", "", ""},
+      {"/m/Quorvel", "", ""},
+      {"/a/x.vst3/Contents/x86_64-linux/Quorvel.clap", "/a/x.vst3/Contents/Resources/",
+       "/a/x.vst3/Contents/x86_64-linux/Quorvel.resources/"},
+      {"/a/x.vst3/Contents/a-linux/Quorvel.so", "/a/x.vst3/Contents/Resources/", ""},
+      {"/a/x.vst3/contents/x86_64-linux/Quorvel.clap", "", "/a/x.vst3/contents/x86_64-linux/Quorvel.resources/"},
+      {"/a/x.VST3/Contents/x86_64-linux/Quorvel.clap", "", "/a/x.VST3/Contents/x86_64-linux/Quorvel.resources/"},
+      {"/a/x.vst3/Contents/-linux/Quorvel.clap", "", "/a/x.vst3/Contents/-linux/Quorvel.resources/"},
+      {"/a/x.vst3/Contents/x86_64-linuxx/Quorvel.clap", "", "/a/x.vst3/Contents/x86_64-linuxx/Quorvel.resources/"},
   };
   for (const auto& c : cases)
   {
@@ -103,16 +109,20 @@ TEST(LinuxPaths, FindResourceAcceptsOnlyRegularFilesInsideTheFolder)
     tree.Make(file);
   const std::string res = (tree.Root() / "res").string();
 
-  struct Case { const char* name; std::string found; };
+  struct Case
+  {
+    const char* name;
+    std::string found;
+  };
   const Case cases[] = {
-    {"bg.png", res + "/bg.png"},
-    {"./sub//bg.png", res + "/sub/bg.png"},
-    {"sub/../bg.png", res + "/bg.png"},
-    {"../x.png", ""},
-    {"sub/../../x.png", ""},
-    {"dir.png", ""},
-    {"missing.png", ""},
-    {"", ""},
+      {"bg.png", res + "/bg.png"},
+      {"./sub//bg.png", res + "/sub/bg.png"},
+      {"sub/../bg.png", res + "/bg.png"},
+      {"../x.png", ""},
+      {"sub/../../x.png", ""},
+      {"dir.png", ""},
+      {"missing.png", ""},
+      {"", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FindResource(res, c.name), c.found) << '"' << c.name << '"';
@@ -134,16 +144,19 @@ struct Probe
 struct Layout
 {
   const char* label;
-  std::vector<const char*> entries;                      // TempTree::Make paths
+  std::vector<const char*> entries;                       // TempTree::Make paths
   std::vector<std::pair<const char*, const char*>> links; // link -> target, both in the tree
-  const char* module;                                    // where the probe is copied
-  const char* load;                                      // what the child loads
-  const char* cwd;                                       // the child's working directory
-  bool chroot;                                           // the tree becomes the child's "/"
+  const char* module;                                     // where the probe is copied
+  const char* load;                                       // what the child loads
+  const char* cwd;                                        // the child's working directory
+  bool chroot;                                            // the tree becomes the child's "/"
   std::vector<Probe> probes;
 };
 
-void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.label; }
+void PrintTo(const Layout& layout, std::ostream* out)
+{
+  *out << layout.label;
+}
 
 // In a chrooted child the tree's root is "/" itself.
 std::string Expand(const char* text, const std::string& root)
@@ -221,7 +234,8 @@ std::optional<std::vector<Answer>> RunInChild(const Layout& layout, const TempTr
   return answers;
 }
 
-class ModuleLayout : public testing::TestWithParam<Layout> {};
+class ModuleLayout : public testing::TestWithParam<Layout>
+{};
 
 TEST_P(ModuleLayout, AnswersFromTheModulesOwnFile)
 {
@@ -249,78 +263,96 @@ TEST_P(ModuleLayout, AnswersFromTheModulesOwnFile)
 }
 
 const Layout kLayouts[] = {
-  {"PlainFolder",
-   {"home/.clap/Quorvel.resources/bg.png", "home/.clap/Quorvel.resources/sub/bg.png",
-    "home/.clap/Quorvel.resources/dir.png/", "home/.clap/Quorvel.resources/real/target.png",
-    "home/.clap/x.png", "work/x.png", "work/here/dir.png", "work/here/cwdonly.png", "abs/font.ttf"},
-   {{"home/.clap/Quorvel.resources/link.png", "@/home/.clap/Quorvel.resources/real/target.png"}},
-   "home/.clap/Quorvel.clap", "@/home/.clap/Quorvel.clap", "@/work/here", false,
-   {
-     {"plugin", "", 0, "@/home/.clap/"},
-     {"bundle", "", 0, "@/home/.clap/Quorvel.resources/"},
-     {"locate", "bg.png", 1, "@/home/.clap/Quorvel.resources/bg.png"},
-     {"locate", "sub/../bg.png", 1, "@/home/.clap/Quorvel.resources/bg.png"},
-     {"locate", "sub/bg.png", 1, "@/home/.clap/Quorvel.resources/sub/bg.png"},
-     {"locate", "link.png", 1, "@/home/.clap/Quorvel.resources/link.png"},
-     // ../x.png exists above the resources folder and above the working directory alike
-     {"locate", "../x.png", 0, ""},
-     {"locate", "@/abs//./font.ttf", 1, "@/abs/font.ttf"},
-     {"locate", "@/abs/missing.ttf", 0, ""},
-     // a folder named like the file is passed over for the file in the working directory
-     {"locate", "dir.png", 1, "@/work/here/dir.png"},
-     {"locate", "./cwdonly.png", 1, "@/work/here/cwdonly.png"},
-     {"locate", "sub", 0, ""},
-     {"locate", "", 0, ""},
-     {"locate-null", "", 0, ""},
-   }},
-  {"SymlinkedModule",
-   {"opt/q/Quorvel.resources/bg.png", "home/.clap/Quorvel.resources/bg.png", "work/"},
-   {{"home/.clap/Quorvel.clap", "@/opt/q/Quorvel.clap"}},
-   "opt/q/Quorvel.clap", "@/home/.clap/Quorvel.clap", "@/work", false,
-   {
-     {"plugin", "", 0, "@/opt/q/"},
-     {"bundle", "", 0, "@/opt/q/Quorvel.resources/"},
-     {"locate", "bg.png", 1, "@/opt/q/Quorvel.resources/bg.png"},
-   }},
-  {"Vst3Bundle",
-   {"x.vst3/Contents/Resources/bg.png", "x.vst3/Contents/x86_64-linux/Quorvel.resources/bg.png", "work/"},
-   {},
-   "x.vst3/Contents/x86_64-linux/Quorvel.clap", "@/x.vst3/Contents/x86_64-linux/Quorvel.clap", "@/work", false,
-   {
-     {"plugin", "", 0, "@/x.vst3/Contents/x86_64-linux/"},
-     {"bundle", "", 0, "@/x.vst3/Contents/Resources/"},
-     {"locate", "bg.png", 1, "@/x.vst3/Contents/Resources/bg.png"},
-   }},
-  {"RootFolder",
-   {"Quorvel.resources/bg.png"},
-   {},
-   "Quorvel.clap", "/Quorvel.clap", "/", true,
-   {
-     {"plugin", "", 0, "/"},
-     {"bundle", "", 0, "/Quorvel.resources/"},
-     {"locate", "bg.png", 1, "/Quorvel.resources/bg.png"},
-   }},
-  // Without the exact ".clap" extension there is no resources folder: the lookup falls
-  // through to the working directory.
-  {"UpperCaseExtension",
-   {"m/Quorvel.resources/bg.png", "work/bg.png"},
-   {},
-   "m/Quorvel.CLAP", "@/m/Quorvel.CLAP", "@/work", false,
-   {
-     {"plugin", "", 0, "@/m/"},
-     {"bundle", "", 0, ""},
-     {"locate", "bg.png", 1, "@/work/bg.png"},
-   }},
-  {"NoExtension",
-   {"m/Quorvel.resources/bg.png", "work/bg.png"},
-   {},
-   "m/Quorvel", "@/m/Quorvel", "@/work", false,
-   {
-     {"plugin", "", 0, "@/m/"},
-     {"bundle", "", 0, ""},
-     {"locate", "bg.png", 1, "@/work/bg.png"},
-     {"locate", "missing.png", 0, ""},
-   }},
+    {"PlainFolder",
+     {"home/.clap/Quorvel.resources/bg.png", "home/.clap/Quorvel.resources/sub/bg.png",
+      "home/.clap/Quorvel.resources/dir.png/", "home/.clap/Quorvel.resources/real/target.png", "home/.clap/x.png",
+      "work/x.png", "work/here/dir.png", "work/here/cwdonly.png", "abs/font.ttf"},
+     {{"home/.clap/Quorvel.resources/link.png", "@/home/.clap/Quorvel.resources/real/target.png"}},
+     "home/.clap/Quorvel.clap",
+     "@/home/.clap/Quorvel.clap",
+     "@/work/here",
+     false,
+     {
+         {"plugin", "", 0, "@/home/.clap/"},
+         {"bundle", "", 0, "@/home/.clap/Quorvel.resources/"},
+         {"locate", "bg.png", 1, "@/home/.clap/Quorvel.resources/bg.png"},
+         {"locate", "sub/../bg.png", 1, "@/home/.clap/Quorvel.resources/bg.png"},
+         {"locate", "sub/bg.png", 1, "@/home/.clap/Quorvel.resources/sub/bg.png"},
+         {"locate", "link.png", 1, "@/home/.clap/Quorvel.resources/link.png"},
+         // ../x.png exists above the resources folder and above the working directory alike
+         {"locate", "../x.png", 0, ""},
+         {"locate", "@/abs//./font.ttf", 1, "@/abs/font.ttf"},
+         {"locate", "@/abs/missing.ttf", 0, ""},
+         // a folder named like the file is passed over for the file in the working directory
+         {"locate", "dir.png", 1, "@/work/here/dir.png"},
+         {"locate", "./cwdonly.png", 1, "@/work/here/cwdonly.png"},
+         {"locate", "sub", 0, ""},
+         {"locate", "", 0, ""},
+         {"locate-null", "", 0, ""},
+     }},
+    {"SymlinkedModule",
+     {"opt/q/Quorvel.resources/bg.png", "home/.clap/Quorvel.resources/bg.png", "work/"},
+     {{"home/.clap/Quorvel.clap", "@/opt/q/Quorvel.clap"}},
+     "opt/q/Quorvel.clap",
+     "@/home/.clap/Quorvel.clap",
+     "@/work",
+     false,
+     {
+         {"plugin", "", 0, "@/opt/q/"},
+         {"bundle", "", 0, "@/opt/q/Quorvel.resources/"},
+         {"locate", "bg.png", 1, "@/opt/q/Quorvel.resources/bg.png"},
+     }},
+    {"Vst3Bundle",
+     {"x.vst3/Contents/Resources/bg.png", "x.vst3/Contents/x86_64-linux/Quorvel.resources/bg.png", "work/"},
+     {},
+     "x.vst3/Contents/x86_64-linux/Quorvel.clap",
+     "@/x.vst3/Contents/x86_64-linux/Quorvel.clap",
+     "@/work",
+     false,
+     {
+         {"plugin", "", 0, "@/x.vst3/Contents/x86_64-linux/"},
+         {"bundle", "", 0, "@/x.vst3/Contents/Resources/"},
+         {"locate", "bg.png", 1, "@/x.vst3/Contents/Resources/bg.png"},
+     }},
+    {"RootFolder",
+     {"Quorvel.resources/bg.png"},
+     {},
+     "Quorvel.clap",
+     "/Quorvel.clap",
+     "/",
+     true,
+     {
+         {"plugin", "", 0, "/"},
+         {"bundle", "", 0, "/Quorvel.resources/"},
+         {"locate", "bg.png", 1, "/Quorvel.resources/bg.png"},
+     }},
+    // Without the exact ".clap" extension there is no resources folder: the lookup falls
+    // through to the working directory.
+    {"UpperCaseExtension",
+     {"m/Quorvel.resources/bg.png", "work/bg.png"},
+     {},
+     "m/Quorvel.CLAP",
+     "@/m/Quorvel.CLAP",
+     "@/work",
+     false,
+     {
+         {"plugin", "", 0, "@/m/"},
+         {"bundle", "", 0, ""},
+         {"locate", "bg.png", 1, "@/work/bg.png"},
+     }},
+    {"NoExtension",
+     {"m/Quorvel.resources/bg.png", "work/bg.png"},
+     {},
+     "m/Quorvel",
+     "@/m/Quorvel",
+     "@/work",
+     false,
+     {
+         {"plugin", "", 0, "@/m/"},
+         {"bundle", "", 0, ""},
+         {"locate", "bg.png", 1, "@/work/bg.png"},
+         {"locate", "missing.png", 0, ""},
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(, ModuleLayout, testing::ValuesIn(kLayouts),
@@ -374,22 +406,27 @@ TEST_F(Environment, XdgFolderFromTheVariableThenTheHomeFolder)
   const std::string databaseHome = UserDatabaseHome();
   ASSERT_FALSE(databaseHome.empty());
 
-  struct Case { const char* xdg; const char* home; std::string expected; };
+  struct Case
+  {
+    const char* xdg;
+    const char* home;
+    std::string expected;
+  };
   const Case cases[] = {
-    {"/x/y///", "/home/u", "/x/y"},
-    {"/", "/home/u", "/"},
-    {"relative/data", "/home/u", "/home/u/.local/share"},
-    {"", "/home/u/", "/home/u/.local/share"},
-    {nullptr, "/home/u", "/home/u/.local/share"},
-    {nullptr, nullptr, (fs::path(databaseHome) / ".local/share").lexically_normal().string()},
-    {"relative", "relative-home", (fs::path(databaseHome) / ".local/share").lexically_normal().string()},
+      {"/x/y///", "/home/u", "/x/y"},
+      {"/", "/home/u", "/"},
+      {"relative/data", "/home/u", "/home/u/.local/share"},
+      {"", "/home/u/", "/home/u/.local/share"},
+      {nullptr, "/home/u", "/home/u/.local/share"},
+      {nullptr, nullptr, (fs::path(databaseHome) / ".local/share").lexically_normal().string()},
+      {"relative", "relative-home", (fs::path(databaseHome) / ".local/share").lexically_normal().string()},
   };
   for (const auto& c : cases)
   {
     Set("XDG_DATA_HOME", c.xdg);
     Set("HOME", c.home);
-    EXPECT_EQ(Ask(dataHome), c.expected)
-      << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+    EXPECT_EQ(Ask(dataHome), c.expected) << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)")
+                                         << " HOME=" << (c.home ? c.home : "(unset)");
   }
 }
 

@@ -16,7 +16,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -36,10 +37,12 @@ TEST(Timer, FirstCallComesOnePeriodAfterCreate)
 {
   std::atomic<Clock::rep> firstCall{0};
   const auto created = Clock::now();
-  auto timer = MakeTimer([&](Timer&) {
-    Clock::rep none = 0;
-    firstCall.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
-  }, 40);
+  auto timer = MakeTimer(
+      [&](Timer&) {
+        Clock::rep none = 0;
+        firstCall.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
+      },
+      40);
   ASSERT_TRUE(timer);
   ASSERT_TRUE(WaitFor([&] { return firstCall.load() != 0; }));
   const auto delay = Clock::time_point(Clock::duration(firstCall.load())) - created;
@@ -58,7 +61,8 @@ void PrintTo(const SpacingCase& c, std::ostream* out)
   *out << c.periodMs << " ms period, " << c.work.count() << " ms of work";
 }
 
-class TimerSpacing : public testing::TestWithParam<SpacingCase> {};
+class TimerSpacing : public testing::TestWithParam<SpacingCase>
+{};
 
 // The period runs from the return of the previous call: a slow callback pushes the next
 // call back by its own duration and two calls never run at once.
@@ -70,17 +74,22 @@ TEST_P(TimerSpacing, CallsAreAPeriodPlusTheWorkApartAndNeverOverlap)
   std::vector<Clock::time_point> starts;
   std::atomic<int> running{0}, mostRunning{0};
 
-  auto timer = MakeTimer([&](Timer&) {
-    const int now = ++running;
-    mostRunning = std::max(mostRunning.load(), now);
-    {
-      std::lock_guard lock(startsMutex);
-      starts.push_back(Clock::now());
-    }
-    std::this_thread::sleep_for(work);
-    --running;
-  }, periodMs);
-  ASSERT_TRUE(WaitFor([&] { std::lock_guard lock(startsMutex); return starts.size() >= kCalls; }));
+  auto timer = MakeTimer(
+      [&](Timer&) {
+        const int now = ++running;
+        mostRunning = std::max(mostRunning.load(), now);
+        {
+          std::lock_guard lock(startsMutex);
+          starts.push_back(Clock::now());
+        }
+        std::this_thread::sleep_for(work);
+        --running;
+      },
+      periodMs);
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard lock(startsMutex);
+    return starts.size() >= kCalls;
+  }));
   timer.reset();
 
   EXPECT_EQ(mostRunning.load(), 1);
@@ -94,9 +103,9 @@ TEST_P(TimerSpacing, CallsAreAPeriodPlusTheWorkApartAndNeverOverlap)
   EXPECT_LT(gaps[gaps.size() / 2], expected + 75ms) << "median spacing far beyond period + work";
 }
 
-INSTANTIATE_TEST_SUITE_P(, TimerSpacing, testing::Values(
-  SpacingCase{20, 5ms},    // the instance timer's period with some idle work
-  SpacingCase{2, 10ms}));  // work longer than the period
+INSTANTIATE_TEST_SUITE_P(, TimerSpacing,
+                         testing::Values(SpacingCase{20, 5ms},   // the instance timer's period with some idle work
+                                         SpacingCase{2, 10ms})); // work longer than the period
 
 TEST(Timer, StopDuringTheWaitReturnsPromptly)
 {
@@ -118,14 +127,16 @@ TEST(Timer, StopFromInsideTheCallbackEndsTheCalls)
 {
   std::atomic<int> calls{0};
   std::atomic<bool> stopReturned{false};
-  auto timer = MakeTimer([&](Timer& self) {
-    if (++calls == 3)
-    {
-      self.Stop();
-      self.Stop();
-      stopReturned = true;
-    }
-  }, 0);
+  auto timer = MakeTimer(
+      [&](Timer& self) {
+        if (++calls == 3)
+        {
+          self.Stop();
+          self.Stop();
+          stopReturned = true;
+        }
+      },
+      0);
   ASSERT_TRUE(WaitFor([&] { return stopReturned.load(); }));
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(calls.load(), 3);
@@ -137,12 +148,14 @@ TEST(Timer, DeletingWaitsForARunningCallback)
 {
   std::atomic<int> calls{0};
   std::atomic<bool> inside{false}, finished{false};
-  auto timer = MakeTimer([&](Timer&) {
-    ++calls;
-    inside = true;
-    std::this_thread::sleep_for(50ms);
-    finished = true;
-  }, 1);
+  auto timer = MakeTimer(
+      [&](Timer&) {
+        ++calls;
+        inside = true;
+        std::this_thread::sleep_for(50ms);
+        finished = true;
+      },
+      1);
   ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
   timer.reset();
   EXPECT_TRUE(finished.load());
@@ -157,13 +170,15 @@ TEST(Timer, DeletingFromInsideTheCallbackKeepsTheFunctionAlive)
   std::atomic<int> calls{0};
   std::atomic<bool> done{false};
   auto captured = std::make_shared<std::vector<int>>(1000, 7);
-  Timer* timer = Timer::Create([&, captured](Timer& self) {
-    ++calls;
-    delete &self;
-    std::this_thread::sleep_for(5ms);
-    (*captured)[999] = calls.load(); // would touch freed memory if the function had gone
-    done = true;
-  }, 1);
+  Timer* timer = Timer::Create(
+      [&, captured](Timer& self) {
+        ++calls;
+        delete &self;
+        std::this_thread::sleep_for(5ms);
+        (*captured)[999] = calls.load(); // would touch freed memory if the function had gone
+        done = true;
+      },
+      1);
   ASSERT_NE(timer, nullptr);
   ASSERT_TRUE(WaitFor([&] { return done.load(); }));
   // The detached thread drops the last share of the function once the call returns.
@@ -176,12 +191,14 @@ TEST(Timer, DeletingFromInsideTheCallbackKeepsTheFunctionAlive)
 TEST(Timer, StopFromTheCallbackWhileAnotherThreadStops)
 {
   std::atomic<bool> inside{false}, callbackStopped{false};
-  auto timer = MakeTimer([&](Timer& self) {
-    inside = true;
-    std::this_thread::sleep_for(50ms);
-    self.Stop();
-    callbackStopped = true;
-  }, 1);
+  auto timer = MakeTimer(
+      [&](Timer& self) {
+        inside = true;
+        std::this_thread::sleep_for(50ms);
+        self.Stop();
+        callbackStopped = true;
+      },
+      1);
   ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
   timer->Stop();
   EXPECT_TRUE(callbackStopped.load());

@@ -17,7 +17,8 @@
 using quorvel::host::HostError;
 using quorvel::host::PluginModule;
 
-namespace {
+namespace
+{
 
 // An indexer that counts and keeps what the provider declares, and accepts or refuses
 // locations. With keepLocations off it allocates nothing, so it can run while the
@@ -28,7 +29,7 @@ struct TestIndexer
   bool acceptLocations = true;
   bool keepLocations = true;
   int declareCalls = 0;
-  std::vector<clap_preset_discovery_location_t> locations;  // with the name copied below
+  std::vector<clap_preset_discovery_location_t> locations; // with the name copied below
   std::vector<std::string> locationNames;
 
   TestIndexer()
@@ -56,9 +57,7 @@ struct TestIndexer
     record.declare_soundpack = [](const clap_preset_discovery_indexer_t*, const clap_preset_discovery_soundpack_t*) {
       return false;
     };
-    record.get_extension = [](const clap_preset_discovery_indexer_t*, const char*) -> const void* {
-      return nullptr;
-    };
+    record.get_extension = [](const clap_preset_discovery_indexer_t*, const char*) -> const void* { return nullptr; };
   }
 };
 
@@ -66,7 +65,7 @@ struct ReceivedPreset
 {
   std::string name;
   std::string key;
-  std::vector<std::string> pluginIds;  // "abi:id"
+  std::vector<std::string> pluginIds; // "abi:id"
   std::vector<uint32_t> flags;
 };
 
@@ -189,7 +188,7 @@ TEST_F(PresetDiscovery, TheIndexerSeesOneLocationWithEveryFactoryPreset)
   TestIndexer indexer;
   const clap_preset_discovery_provider_t* provider = Create(indexer);
   ASSERT_NE(provider, nullptr);
-  EXPECT_EQ(indexer.declareCalls, 0);  // not before init
+  EXPECT_EQ(indexer.declareCalls, 0); // not before init
   ASSERT_TRUE(provider->init(provider));
   EXPECT_EQ(provider->get_extension(provider, "clap.preset-discovery-factory/2"), nullptr);
 
@@ -262,7 +261,7 @@ TEST_F(PresetDiscovery, MetadataIsRefusedForOtherLocationsAndIncompleteReceivers
   ASSERT_NE(provider, nullptr);
   TestReceiver receiver;
   EXPECT_FALSE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, &receiver.record))
-    << "before init";
+      << "before init";
   ASSERT_TRUE(provider->init(provider));
 
   TestReceiver withoutBegin;
@@ -274,7 +273,7 @@ TEST_F(PresetDiscovery, MetadataIsRefusedForOtherLocationsAndIncompleteReceivers
   EXPECT_FALSE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, nullptr));
   EXPECT_FALSE(provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, &withoutBegin.record));
   EXPECT_FALSE(
-    provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, &withoutPluginId.record));
+      provider->get_metadata(provider, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, &withoutPluginId.record));
   EXPECT_TRUE(receiver.presets.empty());
   EXPECT_EQ(withoutPluginId.beginCalls, 0);
 }

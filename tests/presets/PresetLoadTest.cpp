@@ -21,7 +21,8 @@ using quorvel::host::Host;
 using quorvel::host::HostCalls;
 using quorvel::host::SampleFormat;
 
-namespace {
+namespace
+{
 
 constexpr const char* kHostPresetLoadIncomplete = "clap_host_preset_load is partially implemented";
 constexpr const char* kHostParamsIncomplete = "clap_host_params is partially implemented";
@@ -154,8 +155,9 @@ TEST_F(PresetLoad, AKeyThatIsNotASlotsDecimalIndexChangesNothing)
   ASSERT_TRUE(Load("26"));
   host().ClearCalls();
 
-  const char* const keys[] = {"27",  "32", "00", "01", "-1", "+1", " 1", "1 ", "1a", "0x1", "1.0", "2147483647",
-                              "2147483648", "99999999999999999999", "", nullptr};
+  const char* const keys[] = {"27", "32",   "00",  "01",  "-1",         "+1",         " 1",
+                              "1 ", "1a",   "0x1", "1.0", "2147483647", "2147483648", "99999999999999999999",
+                              "",   nullptr};
   for (const char* key : keys)
   {
     SCOPED_TRACE(::testing::Message() << "key " << (key ? ::testing::PrintToString(std::string(key)) : "null"));
@@ -210,23 +212,28 @@ TEST_F(PresetLoad, AnIncompleteHostExtensionIsLoggedAndNotCalled)
   {
     const char* name;
     std::function<void(Host&)> setUp;
-    size_t rescans;  // after a load
+    size_t rescans; // after a load
     size_t loaded;
     std::vector<std::string> logsOnLoad;
-    size_t errors;  // after a failed load
+    size_t errors; // after a failed load
     std::vector<std::string> logsOnFailure;
   };
   const std::vector<std::string> none;
   const std::vector<std::string> presetLoadIncomplete = {kHostPresetLoadIncomplete};
   const Case cases[] = {
-    {"no preset-load extension", [](Host& h) { h.RemoveExtension(CLAP_EXT_PRESET_LOAD); }, 1, 0, none, 0, none},
-    {"preset-load without loaded", [](Host& h) { h.Extensions().presetLoad.loaded = nullptr; }, 1, 0,
-     presetLoadIncomplete, 0, presetLoadIncomplete},
-    {"preset-load without on_error", [](Host& h) { h.Extensions().presetLoad.on_error = nullptr; }, 1, 0,
-     presetLoadIncomplete, 0, presetLoadIncomplete},
-    {"no params extension", [](Host& h) { h.RemoveExtension(CLAP_EXT_PARAMS); }, 0, 1, none, 1, none},
-    {"params without clear", [](Host& h) { h.Extensions().params.clear = nullptr; }, 0, 1,
-     {kHostParamsIncomplete}, 1, none},
+      {"no preset-load extension", [](Host& h) { h.RemoveExtension(CLAP_EXT_PRESET_LOAD); }, 1, 0, none, 0, none},
+      {"preset-load without loaded", [](Host& h) { h.Extensions().presetLoad.loaded = nullptr; }, 1, 0,
+       presetLoadIncomplete, 0, presetLoadIncomplete},
+      {"preset-load without on_error", [](Host& h) { h.Extensions().presetLoad.on_error = nullptr; }, 1, 0,
+       presetLoadIncomplete, 0, presetLoadIncomplete},
+      {"no params extension", [](Host& h) { h.RemoveExtension(CLAP_EXT_PARAMS); }, 0, 1, none, 1, none},
+      {"params without clear",
+       [](Host& h) { h.Extensions().params.clear = nullptr; },
+       0,
+       1,
+       {kHostParamsIncomplete},
+       1,
+       none},
   };
   for (const Case& c : cases)
   {

@@ -8,13 +8,16 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Reads what the engine was handed.
 class QuorvelProbe : public Quorvel
 {
 public:
-  QuorvelProbe() : Quorvel(iplug::InstanceInfo{nullptr, nullptr, true}) {}
+  QuorvelProbe()
+    : Quorvel(iplug::InstanceInfo{nullptr, nullptr, true})
+  {}
   double Pending(int paramIdx) const { return mPendingValues[paramIdx]; }
 };
 
@@ -76,12 +79,23 @@ TEST_F(PresetSlots, SlotsHoldTheirPresetsValueForValue)
     std::vector<iplug::NamedParamValue> named;
   };
   std::vector<Case> cases = {
-    {0, {}},
-    {1, {{18, 0}, {25, 0}, {30, 0}, {45, 0}}},
-    {21, {{8, 1}, {9, -20}, {10, -4}, {18, 1}, {19, 1}, {20, 3}, {21, 0.3}, {22, 540}, {23, 0.7}, {25, 0},
-          {30, 0}, {45, 0}}},
-    {3, {}},
-    {26, {}},
+      {0, {}},
+      {1, {{18, 0}, {25, 0}, {30, 0}, {45, 0}}},
+      {21,
+       {{8, 1},
+        {9, -20},
+        {10, -4},
+        {18, 1},
+        {19, 1},
+        {20, 3},
+        {21, 0.3},
+        {22, 540},
+        {23, 0.7},
+        {25, 0},
+        {30, 0},
+        {45, 0}}},
+      {3, {}},
+      {26, {}},
   };
   for (int i = 0; i < 59; ++i)
   {

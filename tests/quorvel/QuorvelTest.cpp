@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Reads the values waiting for the engine.
 class QuorvelProbe : public Quorvel
 {
 public:
-  QuorvelProbe() : Quorvel(iplug::InstanceInfo{nullptr, nullptr, true}) {}
+  QuorvelProbe()
+    : Quorvel(iplug::InstanceInfo{nullptr, nullptr, true})
+  {}
   double Pending(int paramIdx) const { return mPendingValues[paramIdx]; }
 };
 

@@ -12,9 +12,11 @@
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
-namespace {
+namespace
+{
 
 constexpr double kDefaultRate = 48000.0;
 constexpr double kDefaultSeconds = 10.0;
@@ -22,14 +24,16 @@ constexpr double kWarmUpSeconds = 0.25;
 
 // Runs blocks for this much audio on the audio thread; answers the wall time taken.
 std::chrono::nanoseconds RunBlocks(host::PluginInstance& instance, host::AudioBuffers& buffers, uint32_t blockSize,
-                                   uint64_t frames, int64_t& steadyTime) {
+                                   uint64_t frames, int64_t& steadyTime)
+{
   host::InputEventList noEvents;
   host::OutputEventList outEvents;
   const clap_plugin_t* plugin = instance.Plugin();
   std::chrono::nanoseconds elapsed{};
   instance.Audio().Run([&] {
     const auto start = std::chrono::steady_clock::now();
-    for (uint64_t done = 0; done < frames; done += blockSize) {
+    for (uint64_t done = 0; done < frames; done += blockSize)
+    {
       const clap_process_t process =
           host::MakeProcess(buffers, blockSize, steadyTime, noEvents.Events(), outEvents.Events());
       plugin->process(plugin, &process);
@@ -40,16 +44,18 @@ std::chrono::nanoseconds RunBlocks(host::PluginInstance& instance, host::AudioBu
   return elapsed;
 }
 
-}  // namespace
+} // namespace
 
-int RunBench(const Args& args) {
+int RunBench(const Args& args)
+{
   if (args.empty())
     return UsageError("bench needs: <module> [options]");
   const std::string& modulePath = args[0];
   ProcessOptions options;
   double seconds = kDefaultSeconds;
   bool noise = true;
-  for (size_t i = 1; i < args.size(); ++i) {
+  for (size_t i = 1; i < args.size(); ++i)
+  {
     std::string why;
     if (ParseProcessOption(args, i, options, why))
       continue;
@@ -70,7 +76,8 @@ int RunBench(const Args& args) {
     return code;
   host::PluginInstance& instance = *plugin.Instance();
   std::string why;
-  if (!SelectConfigForInputChannels(instance, 2, why) || !ApplyPresetAndParams(instance, options, why)) {
+  if (!SelectConfigForInputChannels(instance, 2, why) || !ApplyPresetAndParams(instance, options, why))
+  {
     PrintError(why);
     return kExitRefused;
   }
@@ -79,12 +86,15 @@ int RunBench(const Args& args) {
 
   auto buffers = instance.MakeBuffers(host::SampleFormat::kFloat32);
   buffers->Clear();
-  if (noise) {
+  if (noise)
+  {
     // One block of white noise at -6 dBFS peak, fed again in every block.
     uint32_t state = 0x9e3779b9u;
-    for (uint32_t c = 0; c < 2; ++c) {
+    for (uint32_t c = 0; c < 2; ++c)
+    {
       float* in = buffers->Input32(0, c);
-      for (uint32_t i = 0; i < options.blockSize; ++i) {
+      for (uint32_t i = 0; i < options.blockSize; ++i)
+      {
         state = state * 1664525u + 1013904223u;
         in[i] = 0.5f * static_cast<float>(static_cast<int32_t>(state) / 2147483648.0);
       }
@@ -99,11 +109,10 @@ int RunBench(const Args& args) {
   ReportViolations(plugin.GetHost());
 
   const double nsPerFrame = static_cast<double>(elapsed.count()) / static_cast<double>(frames);
-  std::printf("%s: %s, %g Hz, blocks of %u, %.2f s of audio\n", instance.Descriptor().name,
-              noise ? "noise" : "silence", sampleRate, options.blockSize, frames / sampleRate);
-  std::printf("%.1f ns per frame (%.2f%% of one core in real time)\n", nsPerFrame,
-              nsPerFrame * sampleRate / 1e7);
+  std::printf("%s: %s, %g Hz, blocks of %u, %.2f s of audio\n", instance.Descriptor().name, noise ? "noise" : "silence",
+              sampleRate, options.blockSize, frames / sampleRate);
+  std::printf("%.1f ns per frame (%.2f%% of one core in real time)\n", nsPerFrame, nsPerFrame * sampleRate / 1e7);
   return kExitOk;
 }
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
 using host::HostErrorCode;
 
-int ExitCodeFor(const host::HostError& error) {
-  switch (error.code) {
+int ExitCodeFor(const host::HostError& error)
+{
+  switch (error.code)
+  {
     case HostErrorCode::kNone: return kExitOk;
     case HostErrorCode::kModuleNotFound:
     case HostErrorCode::kModuleLoadFailed:
@@ -30,36 +33,43 @@ int ExitCodeFor(const host::HostError& error) {
   return kExitRefused;
 }
 
-void PrintError(std::string_view message) {
+void PrintError(std::string_view message)
+{
   std::fprintf(stderr, "quorvel-host: %.*s\n", static_cast<int>(message.size()), message.data());
 }
 
-int Fail(const host::HostError& error) {
+int Fail(const host::HostError& error)
+{
   PrintError(error.message);
   return ExitCodeFor(error);
 }
 
-int UsageError(std::string_view message) {
+int UsageError(std::string_view message)
+{
   PrintError(message);
   std::fprintf(stderr, "Run 'quorvel-host --help' for the commands.\n");
   return kExitUsage;
 }
 
-int OpenFirstPlugin(host::HostedPlugin& plugin, const std::string& modulePath) {
+int OpenFirstPlugin(host::HostedPlugin& plugin, const std::string& modulePath)
+{
   plugin.GetHost().SetEchoLog(true);
   if (!plugin.Open(modulePath))
     return Fail(plugin.LastError());
   return kExitOk;
 }
 
-void ReportViolations(const host::Host& host) {
+void ReportViolations(const host::Host& host)
+{
   for (const std::string& violation : host.Calls().violations)
     PrintError("warning: the plug-in broke a CLAP rule: " + violation);
 }
 
-std::string FormatNumber(double value) {
+std::string FormatNumber(double value)
+{
   char text[32];
-  for (int precision = 6; precision <= 17; ++precision) {
+  for (int precision = 6; precision <= 17; ++precision)
+  {
     std::snprintf(text, sizeof text, "%.*g", precision, value);
     if (std::strtod(text, nullptr) == value)
       break;
@@ -67,16 +77,20 @@ std::string FormatNumber(double value) {
   return text;
 }
 
-namespace {
+namespace
+{
 
-struct FlagName {
+struct FlagName
+{
   uint32_t flag;
   const char* name;
 };
 
-std::string FlagsText(uint32_t flags, std::initializer_list<FlagName> names) {
+std::string FlagsText(uint32_t flags, std::initializer_list<FlagName> names)
+{
   std::string text;
-  for (const FlagName& n : names) {
+  for (const FlagName& n : names)
+  {
     if ((flags & n.flag) == 0)
       continue;
     if (!text.empty())
@@ -84,7 +98,8 @@ std::string FlagsText(uint32_t flags, std::initializer_list<FlagName> names) {
     text += n.name;
     flags &= ~n.flag;
   }
-  if (flags != 0) {
+  if (flags != 0)
+  {
     char rest[24];
     std::snprintf(rest, sizeof rest, "%s0x%x", text.empty() ? "" : " ", flags);
     text += rest;
@@ -92,9 +107,10 @@ std::string FlagsText(uint32_t flags, std::initializer_list<FlagName> names) {
   return text.empty() ? "-" : text;
 }
 
-}  // namespace
+} // namespace
 
-std::string ParamFlagsText(clap_param_info_flags flags) {
+std::string ParamFlagsText(clap_param_info_flags flags)
+{
   return FlagsText(flags, {
                               {CLAP_PARAM_IS_STEPPED, "stepped"},
                               {CLAP_PARAM_IS_PERIODIC, "periodic"},
@@ -116,7 +132,8 @@ std::string ParamFlagsText(clap_param_info_flags flags) {
                           });
 }
 
-std::string PortFlagsText(uint32_t flags) {
+std::string PortFlagsText(uint32_t flags)
+{
   return FlagsText(flags, {
                               {CLAP_AUDIO_PORT_IS_MAIN, "main"},
                               {CLAP_AUDIO_PORT_SUPPORTS_64BITS, "supports-64-bits"},
@@ -125,7 +142,8 @@ std::string PortFlagsText(uint32_t flags) {
                           });
 }
 
-std::string PresetFlagsText(uint32_t flags) {
+std::string PresetFlagsText(uint32_t flags)
+{
   return FlagsText(flags, {
                               {CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT, "factory"},
                               {CLAP_PRESET_DISCOVERY_IS_USER_CONTENT, "user"},
@@ -134,9 +152,11 @@ std::string PresetFlagsText(uint32_t flags) {
                           });
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why)
+{
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
+  if (file == nullptr)
+  {
     why = "cannot open '" + path + "': " + std::strerror(errno);
     return false;
   }
@@ -148,29 +168,34 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string&
   const bool failed = std::ferror(file) != 0;
   const int readErrno = errno;
   std::fclose(file);
-  if (failed) {
+  if (failed)
+  {
     why = "cannot read '" + path + "': " + std::strerror(readErrno);
     return false;
   }
   return true;
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why)
+{
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  if (file == nullptr)
+  {
     why = "cannot create '" + path + "': " + std::strerror(errno);
     return false;
   }
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const int writeErrno = errno;
-  if (std::fclose(file) != 0 || !written) {
+  if (std::fclose(file) != 0 || !written)
+  {
     why = "cannot write '" + path + "': " + std::strerror(written ? errno : writeErrno);
     return false;
   }
   return true;
 }
 
-void TextTable::AddRow(std::vector<std::string> cells) {
+void TextTable::AddRow(std::vector<std::string> cells)
+{
   if (cells.size() > mWidths.size())
     mWidths.resize(cells.size(), 0);
   for (size_t i = 0; i < cells.size(); ++i)
@@ -178,10 +203,13 @@ void TextTable::AddRow(std::vector<std::string> cells) {
   mRows.push_back(std::move(cells));
 }
 
-void TextTable::Print(std::string_view indent, const std::vector<bool>& rightAligned) const {
-  for (const auto& row : mRows) {
+void TextTable::Print(std::string_view indent, const std::vector<bool>& rightAligned) const
+{
+  for (const auto& row : mRows)
+  {
     std::string line(indent);
-    for (size_t i = 0; i < row.size(); ++i) {
+    for (size_t i = 0; i < row.size(); ++i)
+    {
       const bool right = i < rightAligned.size() && rightAligned[i];
       const std::string pad(mWidths[i] - row[i].size(), ' ');
       // The last cell is not padded on the right, so lines carry no trailing blanks.
@@ -193,4 +221,4 @@ void TextTable::Print(std::string_view indent, const std::vector<bool>& rightAli
   }
 }
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

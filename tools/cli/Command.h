@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
-using Args = std::vector<std::string>;  // the arguments after the subcommand's name
+using Args = std::vector<std::string>; // the arguments after the subcommand's name
 
-struct Command {
+struct Command
+{
   const char* name;
-  const char* usage;    // arguments, e.g. "<module>"
-  const char* summary;  // one line
+  const char* usage;   // arguments, e.g. "<module>"
+  const char* summary; // one line
   int (*run)(const Args& args);
 };
 
@@ -26,4 +28,4 @@ int RunRender(const Args& args);
 int RunBench(const Args& args);
 int RunPresets(const Args& args);
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

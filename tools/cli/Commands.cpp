@@ -1,14 +1,14 @@
 #include "tools/cli/Command.h"
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
-namespace {
+namespace
+{
 constexpr Command kCommands[] = {
-    {"info", "<module>", "describe every plug-in of a module: descriptor, parameters, audio ports",
-     &RunInfo},
+    {"info", "<module>", "describe every plug-in of a module: descriptor, parameters, audio ports", &RunInfo},
     {"state", "save <module> <file> | load <module> <file>",
-     "save a fresh instance's state to a file, or load one and print the parameter values",
-     &RunState},
+     "save a fresh instance's state to a file, or load one and print the parameter values", &RunState},
     {"render",
      "<module> <output file> [--in <file>] [--preset <key>] [--param <name>=<value>]... [--rate <Hz>] "
      "[--block <frames>] [--seconds <s>] [--tempo <BPM>]",
@@ -17,14 +17,15 @@ constexpr Command kCommands[] = {
     {"bench",
      "<module> [--input noise|silence] [--preset <key>] [--param <name>=<value>]... [--rate <Hz>] "
      "[--block <frames>] [--seconds <s>]",
-     "time the plug-in on stereo noise or silence and print nanoseconds per frame",
-     &RunBench},
-    {"presets", "<module>",
-     "list every preset the module's preset discovery offers, with the key --preset takes",
+     "time the plug-in on stereo noise or silence and print nanoseconds per frame", &RunBench},
+    {"presets", "<module>", "list every preset the module's preset discovery offers, with the key --preset takes",
      &RunPresets},
 };
-}  // namespace
+} // namespace
 
-std::span<const Command> Commands() { return kCommands; }
+std::span<const Command> Commands()
+{
+  return kCommands;
+}
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

@@ -7,13 +7,19 @@
 #include "tools/cli/CliSupport.h"
 #include "tools/cli/Command.h"
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
-namespace {
+namespace
+{
 
-const char* Text(const char* text) { return text != nullptr ? text : "(null)"; }
+const char* Text(const char* text)
+{
+  return text != nullptr ? text : "(null)";
+}
 
-void PrintDescriptor(const clap_plugin_descriptor_t& d) {
+void PrintDescriptor(const clap_plugin_descriptor_t& d)
+{
   std::printf("  id           %s\n", Text(d.id));
   std::printf("  name         %s\n", Text(d.name));
   std::printf("  vendor       %s\n", Text(d.vendor));
@@ -22,8 +28,7 @@ void PrintDescriptor(const clap_plugin_descriptor_t& d) {
   std::printf("  manual url   %s\n", Text(d.manual_url));
   std::printf("  support url  %s\n", Text(d.support_url));
   std::printf("  description  %s\n", Text(d.description));
-  std::printf("  clap         %u.%u.%u\n", d.clap_version.major, d.clap_version.minor,
-              d.clap_version.revision);
+  std::printf("  clap         %u.%u.%u\n", d.clap_version.major, d.clap_version.minor, d.clap_version.revision);
   std::printf("  features    ");
   if (d.features != nullptr)
     for (const char* const* f = d.features; *f != nullptr; ++f)
@@ -31,35 +36,39 @@ void PrintDescriptor(const clap_plugin_descriptor_t& d) {
   std::printf("\n");
 }
 
-void PrintParameters(host::PluginInstance& instance) {
+void PrintParameters(host::PluginInstance& instance)
+{
   const auto infos = instance.ParamInfos();
   std::printf("\n  parameters (%zu)\n", infos.size());
   if (infos.empty())
     return;
   TextTable table;
   table.AddRow({"id", "name", "min", "max", "default", "default as text", "flags"});
-  for (const auto& info : infos) {
+  for (const auto& info : infos)
+  {
     std::string flags = ParamFlagsText(info.flags);
     if (info.module[0] != '\0')
       flags += std::string("  module ") + info.module;
-    table.AddRow({std::to_string(info.id), info.name, FormatNumber(info.min_value),
-                  FormatNumber(info.max_value), FormatNumber(info.default_value),
+    table.AddRow({std::to_string(info.id), info.name, FormatNumber(info.min_value), FormatNumber(info.max_value),
+                  FormatNumber(info.default_value),
                   instance.ValueToText(info.id, info.default_value).value_or("(refused)"), flags});
   }
   table.Print("  ", {true, false, true, true, true, false, false});
 }
 
-void PrintPorts(host::PluginInstance& instance) {
+void PrintPorts(host::PluginInstance& instance)
+{
   std::printf("\n  audio ports\n");
-  for (bool isInput : {true, false}) {
+  for (bool isInput : {true, false})
+  {
     const auto ports = instance.AudioPorts(isInput);
     if (ports.empty())
       std::printf("  %-6s  none\n", isInput ? "input" : "output");
-    for (size_t i = 0; i < ports.size(); ++i) {
+    for (size_t i = 0; i < ports.size(); ++i)
+    {
       const auto& p = ports[i];
       std::printf("  %-6s  %zu  id %u  \"%s\"  %u channel%s  type %s  flags %s  in-place pair ",
-                  isInput ? "input" : "output", i, p.id, p.name, p.channel_count,
-                  p.channel_count == 1 ? "" : "s",
+                  isInput ? "input" : "output", i, p.id, p.name, p.channel_count, p.channel_count == 1 ? "" : "s",
                   p.port_type != nullptr && p.port_type[0] != '\0' ? p.port_type : "unspecified",
                   PortFlagsText(p.flags).c_str());
       if (p.in_place_pair == CLAP_INVALID_ID)
@@ -70,7 +79,8 @@ void PrintPorts(host::PluginInstance& instance) {
   }
 }
 
-std::string MainPortText(bool has, uint32_t channels, const char* type) {
+std::string MainPortText(bool has, uint32_t channels, const char* type)
+{
   if (!has)
     return "no main port";
   std::string text = "main " + std::to_string(channels) + " ch";
@@ -79,8 +89,10 @@ std::string MainPortText(bool has, uint32_t channels, const char* type) {
   return text;
 }
 
-void PrintConfigs(host::PluginInstance& instance) {
-  if (!instance.HasExtension(CLAP_EXT_AUDIO_PORTS_CONFIG)) {
+void PrintConfigs(host::PluginInstance& instance)
+{
+  if (!instance.HasExtension(CLAP_EXT_AUDIO_PORTS_CONFIG))
+  {
     std::printf("\n  audio port configurations: not offered\n");
     return;
   }
@@ -90,18 +102,20 @@ void PrintConfigs(host::PluginInstance& instance) {
   if (current && *current != CLAP_INVALID_ID)
     std::printf(", current id %u", *current);
   std::printf(")\n");
-  for (const auto& c : configs) {
-    std::printf("  id %-3u \"%s\"  in: %u port%s, %s  out: %u port%s, %s\n", c.id, c.name,
-                c.input_port_count, c.input_port_count == 1 ? "" : "s",
+  for (const auto& c : configs)
+  {
+    std::printf("  id %-3u \"%s\"  in: %u port%s, %s  out: %u port%s, %s\n", c.id, c.name, c.input_port_count,
+                c.input_port_count == 1 ? "" : "s",
                 MainPortText(c.has_main_input, c.main_input_channel_count, c.main_input_port_type).c_str(),
                 c.output_port_count, c.output_port_count == 1 ? "" : "s",
                 MainPortText(c.has_main_output, c.main_output_channel_count, c.main_output_port_type).c_str());
   }
 }
 
-}  // namespace
+} // namespace
 
-int RunInfo(const Args& args) {
+int RunInfo(const Args& args)
+{
   if (args.size() != 1)
     return UsageError("info needs exactly one argument: the module path");
 
@@ -121,21 +135,25 @@ int RunInfo(const Args& args) {
               plugin.Module()->PresetDiscoveryFactory(error) != nullptr ? "offered" : "not offered");
 
   const uint32_t count = factory->get_plugin_count(factory);
-  if (count == 0) {
+  if (count == 0)
+  {
     PrintError("the module holds no plug-in");
     return kExitPlugin;
   }
   int result = kExitOk;
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i)
+  {
     std::printf("\nplug-in %u of %u\n", i + 1, count);
     const clap_plugin_descriptor_t* desc = factory->get_plugin_descriptor(factory, i);
-    if (!host::DescriptorIsValid(desc)) {
+    if (!host::DescriptorIsValid(desc))
+    {
       PrintError("plug-in " + std::to_string(i) + " has no usable descriptor");
       result = kExitPlugin;
       continue;
     }
     PrintDescriptor(*desc);
-    if (!plugin.Create(desc->id)) {
+    if (!plugin.Create(desc->id))
+    {
       result = Fail(plugin.LastError());
       continue;
     }
@@ -149,4 +167,4 @@ int RunInfo(const Args& args) {
   return result;
 }
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

@@ -12,11 +12,14 @@
 #include "tools/cli/Command.h"
 #include "tools/host/PluginModule.h"
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
-namespace {
+namespace
+{
 
-struct Location {
+struct Location
+{
   uint32_t flags;
   std::string name;
   uint32_t kind;
@@ -25,11 +28,13 @@ struct Location {
 
 // Keeps the locations a provider declares; file types and sound packs are accepted and
 // left aside.
-struct Indexer {
+struct Indexer
+{
   clap_preset_discovery_indexer_t record{};
   std::vector<Location> locations;
 
-  Indexer() {
+  Indexer()
+  {
     record.clap_version = CLAP_VERSION;
     record.name = "quorvel-host";
     record.vendor = "";
@@ -43,9 +48,9 @@ struct Indexer {
       if (location == nullptr || location->name == nullptr)
         return false;
       auto& self = *static_cast<Indexer*>(indexer->indexer_data);
-      self.locations.push_back({location->flags, location->name, location->kind,
-                                location->location != nullptr ? std::optional<std::string>(location->location)
-                                                              : std::nullopt});
+      self.locations.push_back(
+          {location->flags, location->name, location->kind,
+           location->location != nullptr ? std::optional<std::string>(location->location) : std::nullopt});
       return true;
     };
     record.declare_soundpack = [](const clap_preset_discovery_indexer_t*,
@@ -54,20 +59,23 @@ struct Indexer {
   }
 };
 
-struct Preset {
+struct Preset
+{
   std::string key;
   std::string name;
-  std::optional<uint32_t> flags;  // unset: the location's flags apply
+  std::optional<uint32_t> flags; // unset: the location's flags apply
   std::vector<std::string> pluginIds;
 };
 
 // Keeps every preset and every error message a provider reports.
-struct Receiver {
+struct Receiver
+{
   clap_preset_discovery_metadata_receiver_t record{};
   std::vector<Preset> presets;
   std::vector<std::string> errors;
 
-  Receiver() {
+  Receiver()
+  {
     record.receiver_data = this;
     record.on_error = [](const clap_preset_discovery_metadata_receiver_t* receiver, int32_t osError,
                          const char* message) {
@@ -93,15 +101,20 @@ struct Receiver {
     };
   }
 
-  static Receiver& From(const clap_preset_discovery_metadata_receiver_t* receiver) {
+  static Receiver& From(const clap_preset_discovery_metadata_receiver_t* receiver)
+  {
     return *static_cast<Receiver*>(receiver->receiver_data);
   }
   Preset* Current() { return presets.empty() ? nullptr : &presets.back(); }
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text)
+{
+  return "\"" + text + "\"";
+}
 
-std::string JoinIds(const std::vector<std::string>& ids) {
+std::string JoinIds(const std::vector<std::string>& ids)
+{
   std::string text;
   for (const std::string& id : ids)
     text += (text.empty() ? "" : " ") + id;
@@ -109,31 +122,35 @@ std::string JoinIds(const std::vector<std::string>& ids) {
 }
 
 // Lists one location's presets; false when the provider refused.
-bool PrintLocation(const clap_preset_discovery_provider_t& provider, const Location& location, size_t& total) {
+bool PrintLocation(const clap_preset_discovery_provider_t& provider, const Location& location, size_t& total)
+{
   const bool inPlugin = location.kind == CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN;
   std::printf("\nlocation  %s  %s  flags %s\n", Quoted(location.name).c_str(),
               inPlugin ? "inside the plug-in" : Quoted(location.path.value_or("")).c_str(),
               PresetFlagsText(location.flags).c_str());
-  if (!inPlugin) {
+  if (!inPlugin)
+  {
     std::printf("  (preset files are not scanned)\n");
     return true;
   }
 
   Receiver receiver;
-  const bool listed = provider.get_metadata(&provider, location.kind,
-                                            location.path ? location.path->c_str() : nullptr, &receiver.record);
+  const bool listed = provider.get_metadata(&provider, location.kind, location.path ? location.path->c_str() : nullptr,
+                                            &receiver.record);
   for (const std::string& error : receiver.errors)
     PrintError("the provider reports: " + error);
-  if (!listed) {
+  if (!listed)
+  {
     PrintError("the provider could not list the presets of " + Quoted(location.name));
     return false;
   }
 
   TextTable table;
   table.AddRow({"key", "name", "flags", "plug-in"});
-  for (const Preset& preset : receiver.presets) {
-    const std::string flags = preset.flags ? PresetFlagsText(*preset.flags)
-                                           : PresetFlagsText(location.flags) + " (location's)";
+  for (const Preset& preset : receiver.presets)
+  {
+    const std::string flags =
+        preset.flags ? PresetFlagsText(*preset.flags) : PresetFlagsText(location.flags) + " (location's)";
     table.AddRow({preset.key, preset.name, flags, JoinIds(preset.pluginIds)});
   }
   table.Print("  ", {true});
@@ -141,9 +158,10 @@ bool PrintLocation(const clap_preset_discovery_provider_t& provider, const Locat
   return true;
 }
 
-}  // namespace
+} // namespace
 
-int RunPresets(const Args& args) {
+int RunPresets(const Args& args)
+{
   if (args.size() != 1)
     return UsageError("presets needs exactly one argument: the module path");
 
@@ -159,9 +177,11 @@ int RunPresets(const Args& args) {
   int result = kExitOk;
   size_t total = 0;
   const uint32_t count = factory->count(factory);
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i)
+  {
     const clap_preset_discovery_provider_descriptor_t* desc = factory->get_descriptor(factory, i);
-    if (desc == nullptr || desc->id == nullptr) {
+    if (desc == nullptr || desc->id == nullptr)
+    {
       PrintError("preset provider " + std::to_string(i) + " has no descriptor");
       result = kExitRefused;
       continue;
@@ -171,15 +191,19 @@ int RunPresets(const Args& args) {
 
     Indexer indexer;
     const clap_preset_discovery_provider_t* provider = factory->create(factory, &indexer.record, desc->id);
-    if (provider == nullptr) {
+    if (provider == nullptr)
+    {
       PrintError(std::string("the module refused to create the preset provider ") + desc->id);
       result = kExitRefused;
       continue;
     }
-    if (!provider->init(provider)) {
+    if (!provider->init(provider))
+    {
       PrintError(std::string("the preset provider ") + desc->id + " failed to initialise");
       result = kExitRefused;
-    } else {
+    }
+    else
+    {
       for (const Location& location : indexer.locations)
         if (!PrintLocation(*provider, location, total))
           result = kExitRefused;
@@ -190,4 +214,4 @@ int RunPresets(const Args& args) {
   return result;
 }
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

@@ -9,19 +9,22 @@
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
-namespace {
+namespace
+{
 
-bool SameNameIgnoringCase(const std::string& a, const char* b) {
+bool SameNameIgnoringCase(const std::string& a, const char* b)
+{
   const std::string other(b);
   return a.size() == other.size() &&
-         std::equal(a.begin(), a.end(), other.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
+         std::equal(a.begin(), a.end(), other.begin(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-std::optional<clap_param_info_t> FindParam(const std::vector<clap_param_info_t>& infos, const std::string& name) {
+std::optional<clap_param_info_t> FindParam(const std::vector<clap_param_info_t>& infos, const std::string& name)
+{
   for (const auto& info : infos)
     if (SameNameIgnoringCase(name, info.name))
       return info;
@@ -34,10 +37,12 @@ std::optional<clap_param_info_t> FindParam(const std::vector<clap_param_info_t>&
   return std::nullopt;
 }
 
-bool LoadPreset(host::PluginInstance& instance, const std::string& key, std::string& why) {
+bool LoadPreset(host::PluginInstance& instance, const std::string& key, std::string& why)
+{
   const auto* presetLoad =
       instance.Extension<clap_plugin_preset_load_t>(CLAP_EXT_PRESET_LOAD, CLAP_EXT_PRESET_LOAD_COMPAT);
-  if (presetLoad == nullptr) {
+  if (presetLoad == nullptr)
+  {
     why = instance.LastError().message;
     return false;
   }
@@ -49,9 +54,10 @@ bool LoadPreset(host::PluginInstance& instance, const std::string& key, std::str
   return loaded;
 }
 
-}  // namespace
+} // namespace
 
-bool ParsePositiveNumber(const std::string& text, double& value) {
+bool ParsePositiveNumber(const std::string& text, double& value)
+{
   double parsed = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed) || parsed <= 0.0)
@@ -60,33 +66,44 @@ bool ParsePositiveNumber(const std::string& text, double& value) {
   return true;
 }
 
-bool ParseProcessOption(const std::vector<std::string>& args, size_t& i, ProcessOptions& options,
-                        std::string& why) {
+bool ParseProcessOption(const std::vector<std::string>& args, size_t& i, ProcessOptions& options, std::string& why)
+{
   const std::string& option = args[i];
   if (option != "--preset" && option != "--param" && option != "--rate" && option != "--block")
     return false;
-  if (i + 1 >= args.size()) {
+  if (i + 1 >= args.size())
+  {
     why = option + " needs a value";
     return false;
   }
   const std::string& value = args[++i];
   double number = 0.0;
-  if (option == "--preset") {
+  if (option == "--preset")
+  {
     options.presetKey = value;
-  } else if (option == "--param") {
-    if (value.find('=') == std::string::npos) {
+  }
+  else if (option == "--param")
+  {
+    if (value.find('=') == std::string::npos)
+    {
       why = "--param needs NAME=VALUE, not '" + value + "'";
       return false;
     }
     options.params.push_back(value);
-  } else if (option == "--rate") {
-    if (!ParsePositiveNumber(value, number)) {
+  }
+  else if (option == "--rate")
+  {
+    if (!ParsePositiveNumber(value, number))
+    {
       why = "--rate needs a sample rate in Hz, not '" + value + "'";
       return false;
     }
     options.sampleRate = number;
-  } else {
-    if (!ParsePositiveNumber(value, number) || number != std::floor(number) || number > 1 << 20) {
+  }
+  else
+  {
+    if (!ParsePositiveNumber(value, number) || number != std::floor(number) || number > 1 << 20)
+    {
       why = "--block needs a whole number of frames from 1 to 1048576, not '" + value + "'";
       return false;
     }
@@ -95,20 +112,23 @@ bool ParseProcessOption(const std::vector<std::string>& args, size_t& i, Process
   return true;
 }
 
-bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t channels, std::string& why) {
+bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t channels, std::string& why)
+{
   std::vector<uint32_t> wanted;
-  switch (channels) {
+  switch (channels)
+  {
     case 1: wanted = {1}; break;
     case 2: wanted = {2}; break;
     case 3: wanted = {2, 1}; break;
     case 4: wanted = {2, 2}; break;
     default:
       why = std::to_string(channels) + " channels: the input needs 1 (mono), 2 (stereo), or 3 or 4 "
-            "(stereo, then a mono or stereo sidechain)";
+                                       "(stereo, then a mono or stereo sidechain)";
       return false;
   }
   const uint32_t outputs = channels == 1 ? 1 : 2;
-  for (const auto& config : instance.AudioPortsConfigs()) {
+  for (const auto& config : instance.AudioPortsConfigs())
+  {
     if (config.input_port_count != wanted.size() || config.main_input_channel_count != wanted[0] ||
         config.main_output_channel_count != outputs)
       continue;
@@ -119,7 +139,8 @@ bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t chann
   return false;
 }
 
-bool ApplyPresetAndParams(host::PluginInstance& instance, const ProcessOptions& options, std::string& why) {
+bool ApplyPresetAndParams(host::PluginInstance& instance, const ProcessOptions& options, std::string& why)
+{
   if (!options.presetKey.empty() && !LoadPreset(instance, options.presetKey, why))
     return false;
   if (options.params.empty())
@@ -127,30 +148,34 @@ bool ApplyPresetAndParams(host::PluginInstance& instance, const ProcessOptions& 
 
   const auto infos = instance.ParamInfos();
   host::InputEventList events;
-  for (const std::string& setting : options.params) {
+  for (const std::string& setting : options.params)
+  {
     const size_t eq = setting.find('=');
     const std::string name = setting.substr(0, eq);
     const std::string text = setting.substr(eq + 1);
     const auto info = FindParam(infos, name);
-    if (!info) {
+    if (!info)
+    {
       why = "the plug-in has no parameter named '" + name + "'";
       return false;
     }
     // The plug-in's own text form: the host does not know how a number maps to the
     // value it exchanges (normalised positions, switch states).
     const auto value = instance.TextToValue(info->id, text);
-    if (!value) {
+    if (!value)
+    {
       why = "the plug-in does not take '" + text + "' for " + info->name;
       return false;
     }
     events.AddParamValue(0, info->id, *value);
   }
   host::OutputEventList unused;
-  if (!instance.Flush(events, unused)) {
+  if (!instance.Flush(events, unused))
+  {
     why = instance.LastError().message;
     return false;
   }
   return true;
 }
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

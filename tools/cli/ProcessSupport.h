@@ -11,21 +11,22 @@
 #include "tools/host/AudioBuffers.h"
 #include "tools/host/PluginInstance.h"
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
 // The options both commands take besides their own.
-struct ProcessOptions {
-  std::string presetKey;            // --preset KEY; empty for none
-  std::vector<std::string> params;  // --param NAME=VALUE, in the order given
-  double sampleRate = 0.0;          // --rate HZ; 0 when not given
-  uint32_t blockSize = 512;         // --block FRAMES
+struct ProcessOptions
+{
+  std::string presetKey;           // --preset KEY; empty for none
+  std::vector<std::string> params; // --param NAME=VALUE, in the order given
+  double sampleRate = 0.0;         // --rate HZ; 0 when not given
+  uint32_t blockSize = 512;        // --block FRAMES
 };
 
 // Reads one of the shared options at args[i] (advancing i past its value). False with
 // why set for a shared option without a usable value; unknown options are left alone
 // (answering false with why empty).
-bool ParseProcessOption(const std::vector<std::string>& args, size_t& i, ProcessOptions& options,
-                        std::string& why);
+bool ParseProcessOption(const std::vector<std::string>& args, size_t& i, ProcessOptions& options, std::string& why);
 bool ParsePositiveNumber(const std::string& text, double& value);
 
 // Selects the configuration whose input ports carry this many channels: 1 mono in and
@@ -37,4 +38,4 @@ bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t chann
 // a value in its own units or one of its display texts), before activation.
 bool ApplyPresetAndParams(host::PluginInstance& instance, const ProcessOptions& options, std::string& why);
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

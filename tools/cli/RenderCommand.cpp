@@ -16,33 +16,40 @@
 #include "tools/cli/Command.h"
 #include "tools/cli/ProcessSupport.h"
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
-namespace {
+namespace
+{
 
 constexpr double kDefaultRate = 48000.0;
 constexpr double kDemoSeconds = 4.0;
 
-struct Audio {
-  std::vector<float> samples;  // interleaved
+struct Audio
+{
+  std::vector<float> samples; // interleaved
   uint32_t channels = 0;
   double sampleRate = 0.0;
   size_t Frames() const { return channels ? samples.size() / channels : 0; }
 };
 
-struct SndFileCloser {
+struct SndFileCloser
+{
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
 
-bool ReadAudio(const std::string& path, Audio& audio, std::string& why) {
+bool ReadAudio(const std::string& path, Audio& audio, std::string& why)
+{
   SF_INFO info{};
   SndFile file(sf_open(path.c_str(), SFM_READ, &info));
-  if (!file) {
+  if (!file)
+  {
     why = "cannot read " + path + ": " + sf_strerror(nullptr);
     return false;
   }
-  if (info.channels < 1 || info.frames < 0) {
+  if (info.channels < 1 || info.frames < 0)
+  {
     why = path + " holds no audio";
     return false;
   }
@@ -54,7 +61,8 @@ bool ReadAudio(const std::string& path, Audio& audio, std::string& why) {
   return true;
 }
 
-int FormatForPath(const std::string& path) {
+int FormatForPath(const std::string& path)
+{
   const size_t dot = path.rfind('.');
   std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -67,20 +75,23 @@ int FormatForPath(const std::string& path) {
   return 0;
 }
 
-bool WriteAudio(const std::string& path, const Audio& audio, std::string& why) {
+bool WriteAudio(const std::string& path, const Audio& audio, std::string& why)
+{
   SF_INFO info{};
   info.channels = static_cast<int>(audio.channels);
   info.samplerate = static_cast<int>(std::lround(audio.sampleRate));
   info.format = FormatForPath(path);
   SndFile file(sf_open(path.c_str(), SFM_WRITE, &info));
-  if (!file) {
+  if (!file)
+  {
     why = "cannot write " + path + ": " + sf_strerror(nullptr);
     return false;
   }
   // Integer formats clip at full scale instead of wrapping around.
   sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
   const auto frames = static_cast<sf_count_t>(audio.Frames());
-  if (sf_writef_float(file.get(), audio.samples.data(), frames) != frames) {
+  if (sf_writef_float(file.get(), audio.samples.data(), frames) != frames)
+  {
     why = "cannot write " + path + ": " + sf_strerror(file.get());
     return false;
   }
@@ -89,7 +100,8 @@ bool WriteAudio(const std::string& path, const Audio& audio, std::string& why) {
 
 // A bass line of plucked saws in eighths at 120 BPM with a noise tick on each beat:
 // level changes for the follower and the gate, and harmonics for the filters.
-Audio MakeDemo(double sampleRate, double seconds) {
+Audio MakeDemo(double sampleRate, double seconds)
+{
   static constexpr double kNotesHz[] = {110.0, 110.0, 130.81, 164.81, 196.0, 164.81, 130.81, 146.83};
   constexpr double kEighth = 0.25;
   Audio audio;
@@ -98,7 +110,8 @@ Audio MakeDemo(double sampleRate, double seconds) {
   const size_t frames = static_cast<size_t>(seconds * sampleRate);
   audio.samples.resize(frames * 2);
   uint32_t noise = 0x1234567u;
-  for (size_t i = 0; i < frames; ++i) {
+  for (size_t i = 0; i < frames; ++i)
+  {
     const double t = i / sampleRate;
     const int step = static_cast<int>(t / kEighth);
     const double since = t - step * kEighth;
@@ -116,22 +129,25 @@ Audio MakeDemo(double sampleRate, double seconds) {
   return audio;
 }
 
-void PrintLevels(const std::string& path, const Audio& audio) {
+void PrintLevels(const std::string& path, const Audio& audio)
+{
   double peak = 0.0, sumSquares = 0.0;
-  for (float s : audio.samples) {
+  for (float s : audio.samples)
+  {
     peak = std::max(peak, static_cast<double>(std::fabs(s)));
     sumSquares += static_cast<double>(s) * s;
   }
   const double rms = audio.samples.empty() ? 0.0 : std::sqrt(sumSquares / audio.samples.size());
   const auto dBFS = [](double x) { return x > 0.0 ? 20.0 * std::log10(x) : -INFINITY; };
-  std::printf("%s: %.2f s, %u channel%s at %g Hz, peak %.4f (%.1f dBFS), RMS %.4f (%.1f dBFS)\n",
-              path.c_str(), audio.Frames() / audio.sampleRate, audio.channels, audio.channels == 1 ? "" : "s",
-              audio.sampleRate, peak, dBFS(peak), rms, dBFS(rms));
+  std::printf("%s: %.2f s, %u channel%s at %g Hz, peak %.4f (%.1f dBFS), RMS %.4f (%.1f dBFS)\n", path.c_str(),
+              audio.Frames() / audio.sampleRate, audio.channels, audio.channels == 1 ? "" : "s", audio.sampleRate, peak,
+              dBFS(peak), rms, dBFS(rms));
 }
 
-}  // namespace
+} // namespace
 
-int RunRender(const Args& args) {
+int RunRender(const Args& args)
+{
   if (args.size() < 2)
     return UsageError("render needs: <module> <output file> [options]");
   const std::string& modulePath = args[0];
@@ -139,7 +155,8 @@ int RunRender(const Args& args) {
   ProcessOptions options;
   std::string inPath;
   double seconds = kDemoSeconds, tempo = 0.0;
-  for (size_t i = 2; i < args.size(); ++i) {
+  for (size_t i = 2; i < args.size(); ++i)
+  {
     std::string why;
     if (ParseProcessOption(args, i, options, why))
       continue;
@@ -160,15 +177,19 @@ int RunRender(const Args& args) {
 
   Audio input;
   std::string why;
-  if (!inPath.empty()) {
-    if (!ReadAudio(inPath, input, why)) {
+  if (!inPath.empty())
+  {
+    if (!ReadAudio(inPath, input, why))
+    {
       PrintError(why);
       return kExitFile;
     }
     if (options.sampleRate > 0.0 && options.sampleRate != input.sampleRate)
       return UsageError("--rate differs from the input file's " + FormatNumber(input.sampleRate) +
                         " Hz; render does not resample");
-  } else {
+  }
+  else
+  {
     input = MakeDemo(options.sampleRate > 0.0 ? options.sampleRate : kDefaultRate, seconds);
   }
 
@@ -176,7 +197,8 @@ int RunRender(const Args& args) {
   if (int code = OpenFirstPlugin(plugin, modulePath); code != kExitOk)
     return code;
   host::PluginInstance& instance = *plugin.Instance();
-  if (!SelectConfigForInputChannels(instance, input.channels, why) || !ApplyPresetAndParams(instance, options, why)) {
+  if (!SelectConfigForInputChannels(instance, input.channels, why) || !ApplyPresetAndParams(instance, options, why))
+  {
     PrintError(why);
     return kExitRefused;
   }
@@ -196,21 +218,23 @@ int RunRender(const Args& args) {
   transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
   transport.tempo = tempo;
 
-  for (size_t start = 0; start < input.Frames(); start += options.blockSize) {
+  for (size_t start = 0; start < input.Frames(); start += options.blockSize)
+  {
     const auto frames = static_cast<uint32_t>(std::min<size_t>(options.blockSize, input.Frames() - start));
     uint32_t fileChannel = 0;
     for (uint32_t port = 0; port < ports.inputs.size(); ++port)
-      for (uint32_t c = 0; c < ports.inputs[port]; ++c, ++fileChannel) {
+      for (uint32_t c = 0; c < ports.inputs[port]; ++c, ++fileChannel)
+      {
         float* in = buffers->Input32(port, c);
         for (uint32_t i = 0; i < frames; ++i)
           in[i] = input.samples[(start + i) * input.channels + fileChannel];
       }
     transport.song_pos_seconds =
         static_cast<clap_sectime>(std::llround(start / input.sampleRate * static_cast<double>(CLAP_SECTIME_FACTOR)));
-    if (instance.Process(*buffers, frames, nullptr, nullptr, tempo > 0.0 ? &transport : nullptr) ==
-        CLAP_PROCESS_ERROR)
+    if (instance.Process(*buffers, frames, nullptr, nullptr, tempo > 0.0 ? &transport : nullptr) == CLAP_PROCESS_ERROR)
       return Fail(instance.LastError());
-    for (uint32_t c = 0; c < output.channels; ++c) {
+    for (uint32_t c = 0; c < output.channels; ++c)
+    {
       const float* out = buffers->Output32(0, c);
       for (uint32_t i = 0; i < frames; ++i)
         output.samples[(start + i) * output.channels + c] = out[i];
@@ -218,7 +242,8 @@ int RunRender(const Args& args) {
   }
   ReportViolations(plugin.GetHost());
 
-  if (!WriteAudio(outPath, output, why)) {
+  if (!WriteAudio(outPath, output, why))
+  {
     PrintError(why);
     return kExitFile;
   }
@@ -226,4 +251,4 @@ int RunRender(const Args& args) {
   return kExitOk;
 }
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

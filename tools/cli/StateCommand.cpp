@@ -8,11 +8,14 @@
 #include "tools/cli/CliSupport.h"
 #include "tools/cli/Command.h"
 
-namespace quorvel::cli {
+namespace quorvel::cli
+{
 
-namespace {
+namespace
+{
 
-int Save(const std::string& modulePath, const std::string& file) {
+int Save(const std::string& modulePath, const std::string& file)
+{
   host::HostedPlugin plugin;
   if (int code = OpenFirstPlugin(plugin, modulePath); code != kExitOk)
     return code;
@@ -21,31 +24,34 @@ int Save(const std::string& modulePath, const std::string& file) {
   if (!state)
     return Fail(plugin->LastError());
   std::string why;
-  if (!WriteFile(file, *state, why)) {
+  if (!WriteFile(file, *state, why))
+  {
     PrintError(why);
     return kExitFile;
   }
-  std::printf("saved %zu bytes of state of %s to %s\n", state->size(), plugin->Descriptor().name,
-              file.c_str());
+  std::printf("saved %zu bytes of state of %s to %s\n", state->size(), plugin->Descriptor().name, file.c_str());
   return kExitOk;
 }
 
-void PrintValues(host::PluginInstance& instance) {
+void PrintValues(host::PluginInstance& instance)
+{
   TextTable table;
   table.AddRow({"id", "name", "value", "as text"});
-  for (const auto& info : instance.ParamInfos()) {
+  for (const auto& info : instance.ParamInfos())
+  {
     const auto value = instance.ParamValue(info.id);
-    const std::string text =
-        value ? instance.ValueToText(info.id, *value).value_or("(refused)") : std::string();
+    const std::string text = value ? instance.ValueToText(info.id, *value).value_or("(refused)") : std::string();
     table.AddRow({std::to_string(info.id), info.name, value ? FormatNumber(*value) : "(refused)", text});
   }
   table.Print("", {true, false, true, false});
 }
 
-int Load(const std::string& modulePath, const std::string& file) {
+int Load(const std::string& modulePath, const std::string& file)
+{
   std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadFile(file, bytes, why)) {
+  if (!ReadFile(file, bytes, why))
+  {
     PrintError(why);
     return kExitFile;
   }
@@ -56,7 +62,8 @@ int Load(const std::string& modulePath, const std::string& file) {
   const bool loaded = plugin->LoadState(std::move(bytes));
   plugin->PumpMainThread();
   ReportViolations(plugin.GetHost());
-  if (!loaded) {
+  if (!loaded)
+  {
     PrintError(plugin->LastError().message + " (" + std::to_string(size) + " bytes from " + file + ")");
     return ExitCodeFor(plugin->LastError());
   }
@@ -65,12 +72,13 @@ int Load(const std::string& modulePath, const std::string& file) {
   return kExitOk;
 }
 
-}  // namespace
+} // namespace
 
-int RunState(const Args& args) {
+int RunState(const Args& args)
+{
   if (args.size() != 3 || (args[0] != "save" && args[0] != "load"))
     return UsageError("state needs: save <module> <file>, or load <module> <file>");
   return args[0] == "save" ? Save(args[1], args[2]) : Load(args[1], args[2]);
 }
 
-}  // namespace quorvel::cli
+} // namespace quorvel::cli

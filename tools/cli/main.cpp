@@ -7,28 +7,32 @@
 #include "tools/cli/CliSupport.h"
 #include "tools/cli/Command.h"
 
-namespace {
+namespace
+{
 
-void PrintUsage(std::FILE* out) {
+void PrintUsage(std::FILE* out)
+{
   std::fprintf(out, "usage: quorvel-host <command> [arguments]\n\ncommands:\n");
   for (const auto& command : quorvel::cli::Commands())
     std::fprintf(out, "  %s %s\n      %s\n", command.name, command.usage, command.summary);
-  std::fprintf(out,
-               "\nexit status: 0 done, 1 the plug-in refused a call, 2 bad arguments,\n"
-               "3 the module could not be loaded, 4 the plug-in could not be created or\n"
-               "started, 5 a file could not be read or written\n");
+  std::fprintf(out, "\nexit status: 0 done, 1 the plug-in refused a call, 2 bad arguments,\n"
+                    "3 the module could not be loaded, 4 the plug-in could not be created or\n"
+                    "started, 5 a file could not be read or written\n");
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   using namespace quorvel::cli;
-  if (argc < 2) {
+  if (argc < 2)
+  {
     PrintUsage(stderr);
     return kExitUsage;
   }
   const std::string_view name = argv[1];
-  if (name == "--help" || name == "-h" || name == "help") {
+  if (name == "--help" || name == "-h" || name == "help")
+  {
     PrintUsage(stdout);
     return kExitOk;
   }

@@ -9,17 +9,24 @@
 
 #include "clap/process.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-enum class SampleFormat { kFloat32, kFloat64 };
-
-struct PortChannels {
-  std::vector<uint32_t> inputs;   // channel count of each input port, in port order
-  std::vector<uint32_t> outputs;  // likewise for the output ports
+enum class SampleFormat
+{
+  kFloat32,
+  kFloat64
 };
 
-class AudioBuffers {
- public:
+struct PortChannels
+{
+  std::vector<uint32_t> inputs;  // channel count of each input port, in port order
+  std::vector<uint32_t> outputs; // likewise for the output ports
+};
+
+class AudioBuffers
+{
+public:
   AudioBuffers(SampleFormat format, PortChannels ports, uint32_t maxFrames, bool inPlace = false);
   AudioBuffers(const AudioBuffers&) = delete;
   AudioBuffers& operator=(const AudioBuffers&) = delete;
@@ -44,8 +51,9 @@ class AudioBuffers {
   uint32_t InputCount() const { return static_cast<uint32_t>(mInputRecords.size()); }
   uint32_t OutputCount() const { return static_cast<uint32_t>(mOutputRecords.size()); }
 
- private:
-  struct Port {
+private:
+  struct Port
+  {
     std::vector<float*> pointers32;
     std::vector<double*> pointers64;
   };
@@ -69,8 +77,7 @@ class AudioBuffers {
 };
 
 // One process record over the buffers, for a call made on the audio thread.
-clap_process_t MakeProcess(AudioBuffers& buffers, uint32_t frames, int64_t steadyTime,
-                           const clap_input_events_t* in, const clap_output_events_t* out,
-                           const clap_event_transport_t* transport = nullptr);
+clap_process_t MakeProcess(AudioBuffers& buffers, uint32_t frames, int64_t steadyTime, const clap_input_events_t* in,
+                           const clap_output_events_t* out, const clap_event_transport_t* transport = nullptr);
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -1,10 +1,14 @@
 #include "tools/host/AudioThread.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-AudioThread::AudioThread() : mThread([this] { Loop(); }) {}
+AudioThread::AudioThread()
+  : mThread([this] { Loop(); })
+{}
 
-AudioThread::~AudioThread() {
+AudioThread::~AudioThread()
+{
   {
     std::lock_guard lock(mMutex);
     mQuit = true;
@@ -13,8 +17,10 @@ AudioThread::~AudioThread() {
   mThread.join();
 }
 
-void AudioThread::RunErased(void (*fn)(void*), void* ctx) {
-  if (IsCurrent()) {
+void AudioThread::RunErased(void (*fn)(void*), void* ctx)
+{
+  if (IsCurrent())
+  {
     fn(ctx);
     return;
   }
@@ -26,9 +32,11 @@ void AudioThread::RunErased(void (*fn)(void*), void* ctx) {
   mWake.wait(lock, [this] { return mTaskDone; });
 }
 
-void AudioThread::Loop() {
+void AudioThread::Loop()
+{
   std::unique_lock lock(mMutex);
-  for (;;) {
+  for (;;)
+  {
     mWake.wait(lock, [this] { return mQuit || mTaskFn != nullptr; });
     if (mTaskFn == nullptr)
       return;
@@ -43,4 +51,4 @@ void AudioThread::Loop() {
   }
 }
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -8,10 +8,12 @@
 #include <thread>
 #include <type_traits>
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-class AudioThread {
- public:
+class AudioThread
+{
+public:
   AudioThread();
   ~AudioThread();
   AudioThread(const AudioThread&) = delete;
@@ -20,7 +22,8 @@ class AudioThread {
   // Runs task on the audio thread and returns when it has finished. The task is passed
   // by reference, so nothing is allocated or copied per call.
   template <typename Task>
-  void Run(Task&& task) {
+  void Run(Task&& task)
+  {
     using T = std::remove_reference_t<Task>;
     RunErased([](void* t) { (*static_cast<T*>(t))(); }, static_cast<void*>(&task));
   }
@@ -28,7 +31,7 @@ class AudioThread {
   std::thread::id Id() const { return mThread.get_id(); }
   bool IsCurrent() const { return std::this_thread::get_id() == Id(); }
 
- private:
+private:
   void RunErased(void (*fn)(void*), void* ctx);
   void Loop();
 
@@ -38,7 +41,7 @@ class AudioThread {
   void* mTaskCtx = nullptr;
   bool mTaskDone = false;
   bool mQuit = false;
-  std::thread mThread;  // last: starts once the members above exist
+  std::thread mThread; // last: starts once the members above exist
 };
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

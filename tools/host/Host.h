@@ -20,10 +20,12 @@
 #include "clap/clap.h"
 #include "tools/host/HostCalls.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
 // The host's extension records; editable before the plug-in's init.
-struct HostExtensions {
+struct HostExtensions
+{
   clap_host_log_t log;
   clap_host_thread_check_t threadCheck;
   clap_host_params_t params;
@@ -37,8 +39,9 @@ struct HostExtensions {
   clap_host_audio_ports_config_t audioPortsConfig;
 };
 
-class Host {
- public:
+class Host
+{
+public:
   Host();
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
@@ -78,7 +81,7 @@ class Host {
   bool TakeCallbackRequest() { return mCallbackPending.exchange(false); }
   bool TakeFlushRequest() { return mFlushPending.exchange(false); }
 
- private:
+private:
   static Host& From(const clap_host_t* host);
   template <typename AddFn>
   void RecordCall(const char* what, bool allowedHere, AddFn&& add);
@@ -99,10 +102,9 @@ class Host {
   static bool GuiRequestShow(const clap_host_t* host);
   static bool GuiRequestHide(const clap_host_t* host);
   static void GuiClosed(const clap_host_t* host, bool wasDestroyed);
-  static void PresetOnError(const clap_host_t* host, uint32_t kind, const char* location,
-                            const char* loadKey, int32_t osError, const char* msg);
-  static void PresetLoaded(const clap_host_t* host, uint32_t kind, const char* location,
-                           const char* loadKey);
+  static void PresetOnError(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey,
+                            int32_t osError, const char* msg);
+  static void PresetLoaded(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey);
   static bool TrackInfoGet(const clap_host_t* host, clap_track_info_t* info);
   static void StateMarkDirty(const clap_host_t* host);
   static void LatencyChanged(const clap_host_t* host);
@@ -129,4 +131,4 @@ class Host {
   HostCalls mCalls;
 };
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -9,43 +9,55 @@
 
 #include "clap/clap.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-enum class CallThread { kMain, kAudio, kOther };
+enum class CallThread
+{
+  kMain,
+  kAudio,
+  kOther
+};
 
 const char* CallThreadName(CallThread thread);
 
-struct LogCall {
+struct LogCall
+{
   clap_log_severity severity;
   std::string message;
   CallThread thread;
 };
 
-struct ParamsRescanCall {
+struct ParamsRescanCall
+{
   clap_param_rescan_flags flags;
   CallThread thread;
 };
 
-struct ParamsClearCall {
+struct ParamsClearCall
+{
   clap_id paramId;
   clap_param_clear_flags flags;
   CallThread thread;
 };
 
-struct ResizeRequest {
+struct ResizeRequest
+{
   uint32_t width;
   uint32_t height;
   CallThread thread;
 };
 
-struct PresetLoadCall {
+struct PresetLoadCall
+{
   uint32_t locationKind;
-  std::optional<std::string> location;  // nullopt for a null pointer
+  std::optional<std::string> location; // nullopt for a null pointer
   std::optional<std::string> loadKey;
   CallThread thread;
 };
 
-struct PresetErrorCall {
+struct PresetErrorCall
+{
   uint32_t locationKind;
   std::optional<std::string> location;
   std::optional<std::string> loadKey;
@@ -54,8 +66,9 @@ struct PresetErrorCall {
   CallThread thread;
 };
 
-struct HostCalls {
-  std::vector<std::string> extensionQueries;  // ids passed to host get_extension, in order
+struct HostCalls
+{
+  std::vector<std::string> extensionQueries; // ids passed to host get_extension, in order
   std::vector<LogCall> logs;
   std::vector<ParamsRescanCall> paramsRescans;
   std::vector<ParamsClearCall> paramsClears;
@@ -67,7 +80,7 @@ struct HostCalls {
   std::vector<CallThread> resizeHintsChanges;
   std::vector<CallThread> showRequests;
   std::vector<CallThread> hideRequests;
-  std::vector<bool> guiClosed;  // was_destroyed of each closed call
+  std::vector<bool> guiClosed; // was_destroyed of each closed call
   std::vector<PresetLoadCall> presetsLoaded;
   std::vector<PresetErrorCall> presetErrors;
   std::vector<CallThread> trackInfoQueries;
@@ -80,4 +93,4 @@ struct HostCalls {
   std::vector<std::string> violations;
 };
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -1,16 +1,20 @@
 #include "tools/host/HostedPlugin.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-HostedPlugin::~HostedPlugin() {
+HostedPlugin::~HostedPlugin()
+{
   // The instance goes before the module's deinit and unload.
   mInstance.reset();
   mModule.reset();
 }
 
-bool HostedPlugin::Load(const std::string& modulePath) {
+bool HostedPlugin::Load(const std::string& modulePath)
+{
   mError.Clear();
-  if (mModule) {
+  if (mModule)
+  {
     mError.Set(HostErrorCode::kWrongState, "a module is already loaded");
     return false;
   }
@@ -21,33 +25,41 @@ bool HostedPlugin::Load(const std::string& modulePath) {
   return true;
 }
 
-bool HostedPlugin::Create(std::string_view pluginId) {
+bool HostedPlugin::Create(std::string_view pluginId)
+{
   mError.Clear();
-  if (!mModule || mInstance) {
+  if (!mModule || mInstance)
+  {
     mError.Set(HostErrorCode::kWrongState, mModule ? "an instance already exists" : "no module is loaded");
     return false;
   }
   auto instance = PluginInstance::Create(*mModule, mHost, pluginId, mError);
   if (!instance)
     return false;
-  if (!instance->Init()) {
+  if (!instance->Init())
+  {
     mError = instance->LastError();
-    return false;  // CLAP: a refused init is followed by destroy, which the instance's end does
+    return false; // CLAP: a refused init is followed by destroy, which the instance's end does
   }
   mInstance = std::move(instance);
   return true;
 }
 
-bool HostedPlugin::Open(const std::string& modulePath, std::string_view pluginId) {
+bool HostedPlugin::Open(const std::string& modulePath, std::string_view pluginId)
+{
   return Load(modulePath) && Create(pluginId);
 }
 
-void HostedPlugin::CloseInstance() { mInstance.reset(); }
+void HostedPlugin::CloseInstance()
+{
+  mInstance.reset();
+}
 
-const HostError& HostedPlugin::LastError() const {
+const HostError& HostedPlugin::LastError() const
+{
   if (!mError && mInstance)
     return mInstance->LastError();
   return mError;
 }
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -18,10 +18,12 @@
 #include "tools/host/PluginInstance.h"
 #include "tools/host/PluginModule.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-class HostedPlugin {
- public:
+class HostedPlugin
+{
+public:
   HostedPlugin() = default;
   ~HostedPlugin();
   HostedPlugin(const HostedPlugin&) = delete;
@@ -43,11 +45,11 @@ class HostedPlugin {
   // The last failure of Load, Create or Open, else the instance's last failure.
   const HostError& LastError() const;
 
- private:
+private:
   Host mHost;
   std::unique_ptr<PluginModule> mModule;
   std::unique_ptr<PluginInstance> mInstance;
   HostError mError;
 };
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -8,10 +8,12 @@
 
 #include "clap/events.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-class InputEventList {
- public:
+class InputEventList
+{
+public:
   InputEventList();
   InputEventList(const InputEventList&) = delete;
   InputEventList& operator=(const InputEventList&) = delete;
@@ -30,14 +32,14 @@ class InputEventList {
   const clap_event_header_t* Get(uint32_t index) const;
   const clap_input_events_t* Events() const { return &mEvents; }
 
- private:
+private:
   static uint32_t SizeOf(const clap_input_events_t* list);
   static const clap_event_header_t* GetOf(const clap_input_events_t* list, uint32_t index);
 
   clap_input_events_t mEvents;
   // Storage in 8-byte words keeps every event aligned for its widest field.
   std::vector<uint64_t> mStorage;
-  std::vector<size_t> mOffsets;  // in words, ordered by event time
+  std::vector<size_t> mOffsets; // in words, ordered by event time
 };
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -10,10 +10,12 @@
 
 #include "clap/stream.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-class MemoryInputStream {
- public:
+class MemoryInputStream
+{
+public:
   static constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();
 
   // pieceSize: the most bytes one read gives (at least 1).
@@ -29,7 +31,7 @@ class MemoryInputStream {
   size_t Position() const { return mPosition; }
   size_t ReadCalls() const { return mReadCalls; }
 
- private:
+private:
   static int64_t Read(const clap_istream_t* stream, void* buffer, uint64_t size);
 
   clap_istream_t mStream;
@@ -40,4 +42,4 @@ class MemoryInputStream {
   size_t mReadCalls = 0;
 };
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
 MemoryOutputStream::MemoryOutputStream(size_t pieceSize)
-    : mStream{this, &MemoryOutputStream::Write}, mPieceSize(std::max<size_t>(pieceSize, 1)) {}
+  : mStream{this, &MemoryOutputStream::Write},
+    mPieceSize(std::max<size_t>(pieceSize, 1))
+{}
 
-int64_t MemoryOutputStream::Write(const clap_ostream_t* stream, const void* buffer, uint64_t size) {
+int64_t MemoryOutputStream::Write(const clap_ostream_t* stream, const void* buffer, uint64_t size)
+{
   auto* self = static_cast<MemoryOutputStream*>(stream->ctx);
   ++self->mWriteCalls;
   if (self->mData.size() >= self->mFailAfter)
@@ -21,4 +25,4 @@ int64_t MemoryOutputStream::Write(const clap_ostream_t* stream, const void* buff
   return static_cast<int64_t>(n);
 }
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -10,10 +10,12 @@
 
 #include "clap/stream.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-class MemoryOutputStream {
- public:
+class MemoryOutputStream
+{
+public:
   static constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();
 
   // pieceSize: the most bytes one write accepts (at least 1).
@@ -28,7 +30,7 @@ class MemoryOutputStream {
   const std::vector<uint8_t>& Data() const { return mData; }
   size_t WriteCalls() const { return mWriteCalls; }
 
- private:
+private:
   static int64_t Write(const clap_ostream_t* stream, const void* buffer, uint64_t size);
 
   clap_ostream_t mStream;
@@ -38,4 +40,4 @@ class MemoryOutputStream {
   size_t mWriteCalls = 0;
 };
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

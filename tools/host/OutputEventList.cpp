@@ -2,42 +2,51 @@
 
 #include <cstring>
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-namespace {
+namespace
+{
 constexpr size_t kReservedEvents = 1024;
 constexpr size_t kReservedWords = kReservedEvents * sizeof(clap_event_param_value_t) / 8;
-}  // namespace
+} // namespace
 
-OutputEventList::OutputEventList() : mEvents{this, &OutputEventList::TryPush} {
+OutputEventList::OutputEventList()
+  : mEvents{this, &OutputEventList::TryPush}
+{
   mStorage.reserve(kReservedWords);
   mOffsets.reserve(kReservedEvents);
 }
 
-void OutputEventList::Clear() {
+void OutputEventList::Clear()
+{
   mStorage.clear();
   mOffsets.clear();
   mRefused = 0;
 }
 
-const clap_event_header_t* OutputEventList::Get(uint32_t index) const {
+const clap_event_header_t* OutputEventList::Get(uint32_t index) const
+{
   if (index >= mOffsets.size())
     return nullptr;
   return reinterpret_cast<const clap_event_header_t*>(mStorage.data() + mOffsets[index]);
 }
 
-const clap_event_param_value_t* OutputEventList::GetParamValue(uint32_t index) const {
+const clap_event_param_value_t* OutputEventList::GetParamValue(uint32_t index) const
+{
   const clap_event_header_t* header = Get(index);
-  if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID ||
-      header->type != CLAP_EVENT_PARAM_VALUE || header->size < sizeof(clap_event_param_value_t))
+  if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID || header->type != CLAP_EVENT_PARAM_VALUE ||
+      header->size < sizeof(clap_event_param_value_t))
     return nullptr;
   return reinterpret_cast<const clap_event_param_value_t*>(header);
 }
 
-bool OutputEventList::TryPush(const clap_output_events_t* list, const clap_event_header_t* event) {
+bool OutputEventList::TryPush(const clap_output_events_t* list, const clap_event_header_t* event)
+{
   auto* self = static_cast<OutputEventList*>(list->ctx);
   if (event == nullptr || event->size < sizeof(clap_event_header_t) || event->size > kMaxEventSize ||
-      self->mOffsets.size() >= self->mCapacity) {
+      self->mOffsets.size() >= self->mCapacity)
+  {
     ++self->mRefused;
     return false;
   }
@@ -48,4 +57,4 @@ bool OutputEventList::TryPush(const clap_output_events_t* list, const clap_event
   return true;
 }
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -10,10 +10,12 @@
 
 #include "clap/events.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-class OutputEventList {
- public:
+class OutputEventList
+{
+public:
   static constexpr size_t kUnlimited = std::numeric_limits<size_t>::max();
   // Larger than any event CLAP defines; a bigger header.size is taken as corrupt.
   static constexpr uint32_t kMaxEventSize = 4096;
@@ -34,14 +36,14 @@ class OutputEventList {
 
   const clap_output_events_t* Events() const { return &mEvents; }
 
- private:
+private:
   static bool TryPush(const clap_output_events_t* list, const clap_event_header_t* event);
 
   clap_output_events_t mEvents;
   std::vector<uint64_t> mStorage;
-  std::vector<size_t> mOffsets;  // in words
+  std::vector<size_t> mOffsets; // in words
   size_t mCapacity = kUnlimited;
   size_t mRefused = 0;
 };
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

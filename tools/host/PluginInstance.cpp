@@ -5,38 +5,47 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-namespace {
+namespace
+{
 
 // Names of the plug-in record's callbacks in field order, for the completeness check.
-constexpr const char* kPluginCallbacks[] = {"init",          "destroy", "activate", "deactivate",
-                                            "start_processing", "stop_processing", "reset",
-                                            "process",       "get_extension", "on_main_thread"};
+constexpr const char* kPluginCallbacks[] = {
+    "init",  "destroy", "activate",      "deactivate",    "start_processing", "stop_processing",
+    "reset", "process", "get_extension", "on_main_thread"};
 
-const char* MissingPluginCallback(const clap_plugin_t& p) {
-  const void* callbacks[] = {
-      reinterpret_cast<const void*>(p.init),          reinterpret_cast<const void*>(p.destroy),
-      reinterpret_cast<const void*>(p.activate),      reinterpret_cast<const void*>(p.deactivate),
-      reinterpret_cast<const void*>(p.start_processing),
-      reinterpret_cast<const void*>(p.stop_processing),
-      reinterpret_cast<const void*>(p.reset),         reinterpret_cast<const void*>(p.process),
-      reinterpret_cast<const void*>(p.get_extension), reinterpret_cast<const void*>(p.on_main_thread)};
+const char* MissingPluginCallback(const clap_plugin_t& p)
+{
+  const void* callbacks[] = {reinterpret_cast<const void*>(p.init),
+                             reinterpret_cast<const void*>(p.destroy),
+                             reinterpret_cast<const void*>(p.activate),
+                             reinterpret_cast<const void*>(p.deactivate),
+                             reinterpret_cast<const void*>(p.start_processing),
+                             reinterpret_cast<const void*>(p.stop_processing),
+                             reinterpret_cast<const void*>(p.reset),
+                             reinterpret_cast<const void*>(p.process),
+                             reinterpret_cast<const void*>(p.get_extension),
+                             reinterpret_cast<const void*>(p.on_main_thread)};
   for (size_t i = 0; i < std::size(callbacks); ++i)
     if (callbacks[i] == nullptr)
       return kPluginCallbacks[i];
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<PluginInstance> PluginInstance::Create(const PluginModule& module, Host& host,
-                                                       std::string_view pluginId, HostError& error) {
-  if (!host.IsMainThread()) {
+                                                       std::string_view pluginId, HostError& error)
+{
+  if (!host.IsMainThread())
+  {
     error.Set(HostErrorCode::kWrongState, "instances are created on the host's main thread");
     return nullptr;
   }
-  if (host.AudioThreadId() != std::thread::id()) {
+  if (host.AudioThreadId() != std::thread::id())
+  {
     error.Set(HostErrorCode::kWrongState, "this host already serves an instance");
     return nullptr;
   }
@@ -47,16 +56,17 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(const PluginModule& modul
   std::unique_ptr<PluginInstance> instance(new PluginInstance(host, desc));
   const clap_plugin_factory_t* factory = module.PluginFactory(error);
   const clap_plugin_t* plugin = factory->create_plugin(factory, host.Record(), desc->id);
-  if (plugin == nullptr) {
+  if (plugin == nullptr)
+  {
     error.Set(HostErrorCode::kCreateRefused, std::string("create_plugin refused '") + desc->id + "'");
     return nullptr;
   }
-  if (const char* missing = MissingPluginCallback(*plugin); missing != nullptr || plugin->desc == nullptr) {
+  if (const char* missing = MissingPluginCallback(*plugin); missing != nullptr || plugin->desc == nullptr)
+  {
     if (plugin->destroy != nullptr)
       plugin->destroy(plugin);
-    error.Set(HostErrorCode::kCreateRefused,
-              std::string("the plug-in record of '") + desc->id + "' lacks " +
-                  (missing != nullptr ? missing : "its descriptor"));
+    error.Set(HostErrorCode::kCreateRefused, std::string("the plug-in record of '") + desc->id + "' lacks " +
+                                                 (missing != nullptr ? missing : "its descriptor"));
     return nullptr;
   }
   instance->mPlugin = plugin;
@@ -64,12 +74,16 @@ std::unique_ptr<PluginInstance> PluginInstance::Create(const PluginModule& modul
 }
 
 PluginInstance::PluginInstance(Host& host, const clap_plugin_descriptor_t* descriptor)
-    : mHost(host), mDescriptor(descriptor) {
+  : mHost(host),
+    mDescriptor(descriptor)
+{
   mHost.SetAudioThread(mAudio.Id());
 }
 
-PluginInstance::~PluginInstance() {
-  if (mPlugin != nullptr) {
+PluginInstance::~PluginInstance()
+{
+  if (mPlugin != nullptr)
+  {
     RequireMainThread("destroy");
     if (mState == State::kProcessing)
       StopProcessing();
@@ -80,7 +94,8 @@ PluginInstance::~PluginInstance() {
   mHost.Detach();
 }
 
-void PluginInstance::RequireMainThread(const char* call) const {
+void PluginInstance::RequireMainThread(const char* call) const
+{
   if (mHost.IsMainThread())
     return;
   // A host that calls off the main thread is broken; carrying on would hide it.
@@ -88,12 +103,14 @@ void PluginInstance::RequireMainThread(const char* call) const {
   std::abort();
 }
 
-bool PluginInstance::Refuse(HostErrorCode code, std::string message) {
+bool PluginInstance::Refuse(HostErrorCode code, std::string message)
+{
   mError.Set(code, std::move(message));
   return false;
 }
 
-const void* PluginInstance::RawExtension(const char* id) const {
+const void* PluginInstance::RawExtension(const char* id) const
+{
   // CLAP allows get_extension only from init on.
   if (mState == State::kCreated)
     return nullptr;
@@ -101,10 +118,12 @@ const void* PluginInstance::RawExtension(const char* id) const {
 }
 
 // Every plug-in extension record this host reads is a plain list of callbacks.
-bool PluginInstance::AllCallbacksSet(const void* record, size_t size) {
+bool PluginInstance::AllCallbacksSet(const void* record, size_t size)
+{
   using Callback = void (*)();
   const size_t count = size / sizeof(Callback);
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count; ++i)
+  {
     Callback callback;
     std::memcpy(&callback, static_cast<const char*>(record) + i * sizeof(Callback), sizeof(Callback));
     if (callback == nullptr)
@@ -113,11 +132,15 @@ bool PluginInstance::AllCallbacksSet(const void* record, size_t size) {
   return true;
 }
 
-bool PluginInstance::HasExtension(const char* id) { return RawExtension(id) != nullptr; }
+bool PluginInstance::HasExtension(const char* id)
+{
+  return RawExtension(id) != nullptr;
+}
 
 // --- Life cycle ------------------------------------------------------------------------
 
-bool PluginInstance::Init() {
+bool PluginInstance::Init()
+{
   RequireMainThread("init");
   if (mState != State::kCreated)
     return Refuse(HostErrorCode::kWrongState, "init runs once, right after creation");
@@ -128,7 +151,8 @@ bool PluginInstance::Init() {
   return true;
 }
 
-bool PluginInstance::Activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames) {
+bool PluginInstance::Activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames)
+{
   RequireMainThread("activate");
   if (mState != State::kInitialised)
     return Refuse(HostErrorCode::kWrongState, "activate needs an initialised, inactive instance");
@@ -145,7 +169,8 @@ bool PluginInstance::Activate(double sampleRate, uint32_t minFrames, uint32_t ma
   return true;
 }
 
-void PluginInstance::Deactivate() {
+void PluginInstance::Deactivate()
+{
   RequireMainThread("deactivate");
   if (mState == State::kProcessing)
     StopProcessing();
@@ -155,7 +180,8 @@ void PluginInstance::Deactivate() {
   mState = State::kInitialised;
 }
 
-bool PluginInstance::StartProcessing() {
+bool PluginInstance::StartProcessing()
+{
   RequireMainThread("StartProcessing");
   if (mState != State::kActive)
     return Refuse(HostErrorCode::kWrongState, "start_processing needs an active instance that is not processing");
@@ -167,7 +193,8 @@ bool PluginInstance::StartProcessing() {
   return true;
 }
 
-void PluginInstance::StopProcessing() {
+void PluginInstance::StopProcessing()
+{
   RequireMainThread("StopProcessing");
   if (mState != State::kProcessing)
     return;
@@ -175,37 +202,41 @@ void PluginInstance::StopProcessing() {
   mState = State::kActive;
 }
 
-void PluginInstance::Reset() {
+void PluginInstance::Reset()
+{
   RequireMainThread("Reset");
-  if (mState != State::kActive && mState != State::kProcessing) {
+  if (mState != State::kActive && mState != State::kProcessing)
+  {
     Refuse(HostErrorCode::kWrongState, "reset needs an active instance");
     return;
   }
   mAudio.Run([&] { mPlugin->reset(mPlugin); });
 }
 
-bool PluginInstance::ActivateAndStart(double sampleRate, uint32_t maxFrames, uint32_t minFrames) {
+bool PluginInstance::ActivateAndStart(double sampleRate, uint32_t maxFrames, uint32_t minFrames)
+{
   return Activate(sampleRate, minFrames, maxFrames) && StartProcessing();
 }
 
 // --- Processing -------------------------------------------------------------------------
 
-clap_process_status PluginInstance::Process(AudioBuffers& buffers, uint32_t frames,
-                                            const InputEventList* in, OutputEventList* out,
-                                            const clap_event_transport_t* transport) {
+clap_process_status PluginInstance::Process(AudioBuffers& buffers, uint32_t frames, const InputEventList* in,
+                                            OutputEventList* out, const clap_event_transport_t* transport)
+{
   RequireMainThread("Process");
-  if (mState != State::kProcessing) {
+  if (mState != State::kProcessing)
+  {
     Refuse(HostErrorCode::kWrongState, "process needs a processing instance");
     return CLAP_PROCESS_ERROR;
   }
-  if (frames > mMaxFrames || frames > buffers.MaxFrames()) {
+  if (frames > mMaxFrames || frames > buffers.MaxFrames())
+  {
     Refuse(HostErrorCode::kWrongState, "the block is longer than the activation's maximum or the buffers");
     return CLAP_PROCESS_ERROR;
   }
   mScratchOutput.Clear();
-  const clap_process_t process =
-      MakeProcess(buffers, frames, mSteadyTime, (in != nullptr ? in : &mNoInput)->Events(),
-                  (out != nullptr ? out : &mScratchOutput)->Events(), transport);
+  const clap_process_t process = MakeProcess(buffers, frames, mSteadyTime, (in != nullptr ? in : &mNoInput)->Events(),
+                                             (out != nullptr ? out : &mScratchOutput)->Events(), transport);
 
   clap_process_status status = CLAP_PROCESS_ERROR;
   mAudio.Run([&] { status = mPlugin->process(mPlugin, &process); });
@@ -213,25 +244,29 @@ clap_process_status PluginInstance::Process(AudioBuffers& buffers, uint32_t fram
   return status;
 }
 
-std::unique_ptr<AudioBuffers> PluginInstance::MakeBuffers(SampleFormat format, bool inPlace) {
+std::unique_ptr<AudioBuffers> PluginInstance::MakeBuffers(SampleFormat format, bool inPlace)
+{
   return std::make_unique<AudioBuffers>(format, CurrentPortChannels(), mMaxFrames, inPlace);
 }
 
 // --- Parameters ---------------------------------------------------------------------------
 
-uint32_t PluginInstance::ParamCount() {
+uint32_t PluginInstance::ParamCount()
+{
   RequireMainThread("params count");
   const auto* params = Extension<clap_plugin_params_t>(CLAP_EXT_PARAMS);
   return params != nullptr ? params->count(mPlugin) : 0;
 }
 
-std::optional<clap_param_info_t> PluginInstance::ParamInfo(uint32_t index) {
+std::optional<clap_param_info_t> PluginInstance::ParamInfo(uint32_t index)
+{
   RequireMainThread("params get_info");
   const auto* params = Extension<clap_plugin_params_t>(CLAP_EXT_PARAMS);
   if (params == nullptr)
     return std::nullopt;
   clap_param_info_t info{};
-  if (!params->get_info(mPlugin, index, &info)) {
+  if (!params->get_info(mPlugin, index, &info))
+  {
     Refuse(HostErrorCode::kCallRefused, "params get_info refused index " + std::to_string(index));
     return std::nullopt;
   }
@@ -242,7 +277,8 @@ std::optional<clap_param_info_t> PluginInstance::ParamInfo(uint32_t index) {
   return info;
 }
 
-std::vector<clap_param_info_t> PluginInstance::ParamInfos() {
+std::vector<clap_param_info_t> PluginInstance::ParamInfos()
+{
   std::vector<clap_param_info_t> infos;
   const uint32_t count = ParamCount();
   infos.reserve(count);
@@ -252,46 +288,53 @@ std::vector<clap_param_info_t> PluginInstance::ParamInfos() {
   return infos;
 }
 
-std::optional<double> PluginInstance::ParamValue(clap_id id) {
+std::optional<double> PluginInstance::ParamValue(clap_id id)
+{
   RequireMainThread("params get_value");
   const auto* params = Extension<clap_plugin_params_t>(CLAP_EXT_PARAMS);
   double value = 0.0;
   if (params == nullptr)
     return std::nullopt;
-  if (!params->get_value(mPlugin, id, &value)) {
+  if (!params->get_value(mPlugin, id, &value))
+  {
     Refuse(HostErrorCode::kCallRefused, "params get_value refused id " + std::to_string(id));
     return std::nullopt;
   }
   return value;
 }
 
-std::optional<std::string> PluginInstance::ValueToText(clap_id id, double value) {
+std::optional<std::string> PluginInstance::ValueToText(clap_id id, double value)
+{
   RequireMainThread("params value_to_text");
   const auto* params = Extension<clap_plugin_params_t>(CLAP_EXT_PARAMS);
   if (params == nullptr)
     return std::nullopt;
   char text[CLAP_NAME_SIZE + 1] = {};
-  if (!params->value_to_text(mPlugin, id, value, text, CLAP_NAME_SIZE)) {
+  if (!params->value_to_text(mPlugin, id, value, text, CLAP_NAME_SIZE))
+  {
     Refuse(HostErrorCode::kCallRefused, "params value_to_text refused id " + std::to_string(id));
     return std::nullopt;
   }
-  return std::string(text);  // text[CLAP_NAME_SIZE] stays 0 whatever the plug-in wrote
+  return std::string(text); // text[CLAP_NAME_SIZE] stays 0 whatever the plug-in wrote
 }
 
-std::optional<double> PluginInstance::TextToValue(clap_id id, const std::string& text) {
+std::optional<double> PluginInstance::TextToValue(clap_id id, const std::string& text)
+{
   RequireMainThread("params text_to_value");
   const auto* params = Extension<clap_plugin_params_t>(CLAP_EXT_PARAMS);
   if (params == nullptr)
     return std::nullopt;
   double value = 0.0;
-  if (!params->text_to_value(mPlugin, id, text.c_str(), &value)) {
+  if (!params->text_to_value(mPlugin, id, text.c_str(), &value))
+  {
     Refuse(HostErrorCode::kCallRefused, "params text_to_value refused '" + text + "'");
     return std::nullopt;
   }
   return value;
 }
 
-bool PluginInstance::Flush(const InputEventList& in, OutputEventList& out) {
+bool PluginInstance::Flush(const InputEventList& in, OutputEventList& out)
+{
   RequireMainThread("params flush");
   if (mState == State::kCreated)
     return Refuse(HostErrorCode::kWrongState, "flush needs an initialised instance");
@@ -309,19 +352,22 @@ bool PluginInstance::Flush(const InputEventList& in, OutputEventList& out) {
 
 // --- State ----------------------------------------------------------------------------------
 
-std::optional<std::vector<uint8_t>> PluginInstance::SaveState(size_t pieceSize) {
+std::optional<std::vector<uint8_t>> PluginInstance::SaveState(size_t pieceSize)
+{
   MemoryOutputStream stream(pieceSize);
   if (!SaveState(stream))
     return std::nullopt;
   return stream.Data();
 }
 
-bool PluginInstance::LoadState(std::vector<uint8_t> bytes, size_t pieceSize) {
+bool PluginInstance::LoadState(std::vector<uint8_t> bytes, size_t pieceSize)
+{
   MemoryInputStream stream(std::move(bytes), pieceSize);
   return LoadState(stream);
 }
 
-bool PluginInstance::SaveState(MemoryOutputStream& stream) {
+bool PluginInstance::SaveState(MemoryOutputStream& stream)
+{
   RequireMainThread("state save");
   const auto* state = Extension<clap_plugin_state_t>(CLAP_EXT_STATE);
   if (state == nullptr)
@@ -331,7 +377,8 @@ bool PluginInstance::SaveState(MemoryOutputStream& stream) {
   return true;
 }
 
-bool PluginInstance::LoadState(MemoryInputStream& stream) {
+bool PluginInstance::LoadState(MemoryInputStream& stream)
+{
   RequireMainThread("state load");
   const auto* state = Extension<clap_plugin_state_t>(CLAP_EXT_STATE);
   if (state == nullptr)
@@ -343,16 +390,19 @@ bool PluginInstance::LoadState(MemoryInputStream& stream) {
 
 // --- Audio ports --------------------------------------------------------------------------------
 
-std::vector<clap_audio_port_info_t> PluginInstance::AudioPorts(bool isInput) {
+std::vector<clap_audio_port_info_t> PluginInstance::AudioPorts(bool isInput)
+{
   RequireMainThread("audio-ports");
   std::vector<clap_audio_port_info_t> ports;
   const auto* ext = Extension<clap_plugin_audio_ports_t>(CLAP_EXT_AUDIO_PORTS);
   if (ext == nullptr)
     return ports;
   const uint32_t count = ext->count(mPlugin, isInput);
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i)
+  {
     clap_audio_port_info_t info{};
-    if (!ext->get(mPlugin, i, isInput, &info)) {
+    if (!ext->get(mPlugin, i, isInput, &info))
+    {
       Refuse(HostErrorCode::kCallRefused, "audio-ports get refused port " + std::to_string(i));
       ports.clear();
       return ports;
@@ -363,7 +413,8 @@ std::vector<clap_audio_port_info_t> PluginInstance::AudioPorts(bool isInput) {
   return ports;
 }
 
-PortChannels PluginInstance::CurrentPortChannels() {
+PortChannels PluginInstance::CurrentPortChannels()
+{
   PortChannels channels;
   for (const auto& port : AudioPorts(true))
     channels.inputs.push_back(port.channel_count);
@@ -372,16 +423,19 @@ PortChannels PluginInstance::CurrentPortChannels() {
   return channels;
 }
 
-std::vector<clap_audio_ports_config_t> PluginInstance::AudioPortsConfigs() {
+std::vector<clap_audio_ports_config_t> PluginInstance::AudioPortsConfigs()
+{
   RequireMainThread("audio-ports-config");
   std::vector<clap_audio_ports_config_t> configs;
   const auto* ext = Extension<clap_plugin_audio_ports_config_t>(CLAP_EXT_AUDIO_PORTS_CONFIG);
   if (ext == nullptr)
     return configs;
   const uint32_t count = ext->count(mPlugin);
-  for (uint32_t i = 0; i < count; ++i) {
+  for (uint32_t i = 0; i < count; ++i)
+  {
     clap_audio_ports_config_t config{};
-    if (!ext->get(mPlugin, i, &config)) {
+    if (!ext->get(mPlugin, i, &config))
+    {
       Refuse(HostErrorCode::kCallRefused, "audio-ports-config get refused index " + std::to_string(i));
       configs.clear();
       return configs;
@@ -392,7 +446,8 @@ std::vector<clap_audio_ports_config_t> PluginInstance::AudioPortsConfigs() {
   return configs;
 }
 
-bool PluginInstance::SelectAudioPortsConfig(clap_id configId) {
+bool PluginInstance::SelectAudioPortsConfig(clap_id configId)
+{
   RequireMainThread("audio-ports-config select");
   if (mState != State::kInitialised)
     return Refuse(HostErrorCode::kWrongState, "a port configuration is selected only while inactive");
@@ -404,10 +459,11 @@ bool PluginInstance::SelectAudioPortsConfig(clap_id configId) {
   return true;
 }
 
-std::optional<clap_id> PluginInstance::CurrentAudioPortsConfig() {
+std::optional<clap_id> PluginInstance::CurrentAudioPortsConfig()
+{
   RequireMainThread("audio-ports-config-info current_config");
-  const auto* ext = Extension<clap_plugin_audio_ports_config_info_t>(
-      CLAP_EXT_AUDIO_PORTS_CONFIG_INFO, CLAP_EXT_AUDIO_PORTS_CONFIG_INFO_COMPAT);
+  const auto* ext = Extension<clap_plugin_audio_ports_config_info_t>(CLAP_EXT_AUDIO_PORTS_CONFIG_INFO,
+                                                                     CLAP_EXT_AUDIO_PORTS_CONFIG_INFO_COMPAT);
   if (ext == nullptr)
     return std::nullopt;
   return ext->current_config(mPlugin);
@@ -415,9 +471,11 @@ std::optional<clap_id> PluginInstance::CurrentAudioPortsConfig() {
 
 // --- Latency, tail, render -----------------------------------------------------------------------
 
-std::optional<uint32_t> PluginInstance::Latency() {
+std::optional<uint32_t> PluginInstance::Latency()
+{
   RequireMainThread("latency get");
-  if (mState != State::kActive && mState != State::kProcessing) {
+  if (mState != State::kActive && mState != State::kProcessing)
+  {
     Refuse(HostErrorCode::kWrongState, "latency is asked only while active");
     return std::nullopt;
   }
@@ -427,7 +485,8 @@ std::optional<uint32_t> PluginInstance::Latency() {
   return ext->get(mPlugin);
 }
 
-std::optional<uint32_t> PluginInstance::Tail() {
+std::optional<uint32_t> PluginInstance::Tail()
+{
   RequireMainThread("tail get");
   const auto* ext = Extension<clap_plugin_tail_t>(CLAP_EXT_TAIL);
   if (ext == nullptr)
@@ -435,7 +494,8 @@ std::optional<uint32_t> PluginInstance::Tail() {
   return ext->get(mPlugin);
 }
 
-bool PluginInstance::SetRenderMode(clap_plugin_render_mode mode) {
+bool PluginInstance::SetRenderMode(clap_plugin_render_mode mode)
+{
   RequireMainThread("render set");
   const auto* ext = Extension<clap_plugin_render_t>(CLAP_EXT_RENDER);
   if (ext == nullptr)
@@ -447,15 +507,18 @@ bool PluginInstance::SetRenderMode(clap_plugin_render_mode mode) {
 
 // --- Requests the plug-in made of the host --------------------------------------------------------
 
-bool PluginInstance::PumpMainThread(OutputEventList* flushOut) {
+bool PluginInstance::PumpMainThread(OutputEventList* flushOut)
+{
   RequireMainThread("PumpMainThread");
   bool ran = false;
-  if (mState != State::kCreated && mHost.TakeCallbackRequest()) {
+  if (mState != State::kCreated && mHost.TakeCallbackRequest())
+  {
     mPlugin->on_main_thread(mPlugin);
     ran = true;
   }
   // While processing, the requested flush happens through the next process call.
-  if (mState != State::kProcessing && mState != State::kCreated && mHost.TakeFlushRequest()) {
+  if (mState != State::kProcessing && mState != State::kCreated && mHost.TakeFlushRequest())
+  {
     OutputEventList& out = flushOut != nullptr ? *flushOut : mScratchOutput;
     if (flushOut == nullptr)
       mScratchOutput.Clear();
@@ -464,4 +527,4 @@ bool PluginInstance::PumpMainThread(OutputEventList* flushOut) {
   return ran;
 }
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

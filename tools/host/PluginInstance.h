@@ -25,16 +25,24 @@
 #include "tools/host/OutputEventList.h"
 #include "tools/host/PluginModule.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-class PluginInstance {
- public:
-  enum class State { kCreated, kInitialised, kActive, kProcessing };
+class PluginInstance
+{
+public:
+  enum class State
+  {
+    kCreated,
+    kInitialised,
+    kActive,
+    kProcessing
+  };
 
   // create_plugin for the plug-in with this id (the module's first for an empty id). The
   // host must outlive the instance and serve no other.
-  static std::unique_ptr<PluginInstance> Create(const PluginModule& module, Host& host,
-                                                std::string_view pluginId, HostError& error);
+  static std::unique_ptr<PluginInstance> Create(const PluginModule& module, Host& host, std::string_view pluginId,
+                                                HostError& error);
   // Stops processing, deactivates and destroys, each on its own thread.
   ~PluginInstance();
   PluginInstance(const PluginInstance&) = delete;
@@ -51,9 +59,9 @@ class PluginInstance {
   bool Init();
   bool Activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames);
   void Deactivate();
-  bool StartProcessing();  // on the audio thread
-  void StopProcessing();   // on the audio thread
-  void Reset();            // on the audio thread; only while active
+  bool StartProcessing(); // on the audio thread
+  void StopProcessing();  // on the audio thread
+  void Reset();           // on the audio thread; only while active
   // Activate, then start processing.
   bool ActivateAndStart(double sampleRate, uint32_t maxFrames, uint32_t minFrames = 1);
   double SampleRate() const { return mSampleRate; }
@@ -65,9 +73,8 @@ class PluginInstance {
   // as empty lists, a null transport as a free-running host. steady_time counts the
   // frames processed since activation. CLAP_PROCESS_ERROR, with LastError set, when the
   // host refuses the call.
-  clap_process_status Process(AudioBuffers& buffers, uint32_t frames,
-                              const InputEventList* in = nullptr, OutputEventList* out = nullptr,
-                              const clap_event_transport_t* transport = nullptr);
+  clap_process_status Process(AudioBuffers& buffers, uint32_t frames, const InputEventList* in = nullptr,
+                              OutputEventList* out = nullptr, const clap_event_transport_t* transport = nullptr);
   // Buffers shaped after the plug-in's current audio ports, MaxFrames() long.
   std::unique_ptr<AudioBuffers> MakeBuffers(SampleFormat format, bool inPlace = false);
 
@@ -107,8 +114,8 @@ class PluginInstance {
   std::optional<clap_id> CurrentAudioPortsConfig();
 
   // --- Latency, tail, render -----------------------------------------------------------
-  std::optional<uint32_t> Latency();  // main thread, while active
-  std::optional<uint32_t> Tail();     // main thread
+  std::optional<uint32_t> Latency(); // main thread, while active
+  std::optional<uint32_t> Tail();    // main thread
   bool SetRenderMode(clap_plugin_render_mode mode);
 
   // --- Requests the plug-in made of the host ---------------------------------------------
@@ -117,7 +124,7 @@ class PluginInstance {
   // when something ran.
   bool PumpMainThread(OutputEventList* flushOut = nullptr);
 
- private:
+private:
   PluginInstance(Host& host, const clap_plugin_descriptor_t* descriptor);
   void RequireMainThread(const char* call) const;
   bool Refuse(HostErrorCode code, std::string message);
@@ -139,19 +146,22 @@ class PluginInstance {
 };
 
 template <typename Record>
-const Record* PluginInstance::Extension(const char* id, const char* compatId) {
+const Record* PluginInstance::Extension(const char* id, const char* compatId)
+{
   const void* record = RawExtension(id);
   if (record == nullptr && compatId != nullptr)
     record = RawExtension(compatId);
-  if (record == nullptr) {
+  if (record == nullptr)
+  {
     Refuse(HostErrorCode::kExtensionMissing, std::string("the plug-in does not offer ") + id);
     return nullptr;
   }
-  if (!AllCallbacksSet(record, sizeof(Record))) {
+  if (!AllCallbacksSet(record, sizeof(Record)))
+  {
     Refuse(HostErrorCode::kExtensionMissing, std::string("the plug-in's ") + id + " lacks a callback");
     return nullptr;
   }
   return static_cast<const Record*>(record);
 }
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

@@ -11,10 +11,12 @@
 #include "clap/clap.h"
 #include "tools/host/HostError.h"
 
-namespace quorvel::host {
+namespace quorvel::host
+{
 
-class PluginModule {
- public:
+class PluginModule
+{
+public:
   // Opens the module and checks its entry record (version, callbacks). Null on failure,
   // with error filled in.
   static std::unique_ptr<PluginModule> Load(const std::string& path, HostError& error);
@@ -38,11 +40,11 @@ class PluginModule {
   // for a compatible version and a non-empty id and name.
   const clap_plugin_descriptor_t* FindDescriptor(std::string_view pluginId, HostError& error) const;
 
- private:
+private:
   PluginModule(void* handle, std::string path, const clap_plugin_entry_t* entry);
 
   void* mHandle;
-  std::string mPath;  // absolute
+  std::string mPath; // absolute
   const clap_plugin_entry_t* mEntry;
   bool mInitialised = false;
 };
@@ -50,4 +52,4 @@ class PluginModule {
 // Whether a plug-in's descriptor is usable: compatible version, id and name set.
 bool DescriptorIsValid(const clap_plugin_descriptor_t* desc);
 
-}  // namespace quorvel::host
+} // namespace quorvel::host

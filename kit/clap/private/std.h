@@ -10,7 +10,9 @@
 
 #ifdef __cplusplus
 #define CLAP_CONSTEXPR constexpr
-#define CLAP_EXTERN_C_BEGIN extern "C" {
+#define CLAP_EXTERN_C_BEGIN                                                                                            \
+  extern "C"                                                                                                           \
+  {
 #define CLAP_EXTERN_C_END }
 #else
 #define CLAP_CONSTEXPR
