@@ -34,7 +34,8 @@ bool XvfbServer::Start()
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0)
   {
-    mError = std::string("pipe: ") + std::strerror(errno);
+    mError = "pipe: ";
+    mError += std::strerror(errno);
     return false;
   }
   // The child's end must survive exec: it gets a fixed number without close-on-exec.
@@ -55,7 +56,8 @@ bool XvfbServer::Start()
   if (spawned != 0)
   {
     close(fds[0]);
-    mError = std::string("Xvfb could not be started: ") + std::strerror(spawned);
+    mError = "Xvfb could not be started: ";
+    mError += std::strerror(spawned);
     return false;
   }
   mPid = pid;
