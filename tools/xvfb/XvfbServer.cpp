@@ -83,8 +83,8 @@ bool XvfbServer::Start()
     Stop();
     return false;
   }
-  mDisplayName = ":";
-  mDisplayName.append(number, 0, end);
+  mDisplayName = number.substr(0, end);
+  mDisplayName.insert(mDisplayName.begin(), ':');
   return true;
 }
 
