@@ -2,9 +2,9 @@
 // with Mesa's GLX: Cairo draws every control, the whole image goes into the texture and
 // the quad is shown and swapped. Skipped when no Xvfb can be started.
 
+#include "IGEditorDelegate.h"
 #include "IGraphicsLinux.h"
 #include "XvfbServer.h"
-#include "IGEditorDelegate.h"
 
 #include <benchmark/benchmark.h>
 

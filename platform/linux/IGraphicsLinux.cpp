@@ -7,11 +7,11 @@
 #include "IGraphicsLinux.h"
 
 #include "GLTexturePresenter.h"
+#include "IGEditorDelegate.h"
 #include "IPlugTimer.h"
 #include "LinuxInput.h"
 #include "LinuxWindowMetrics.h"
 #include "XErrorHandler.h"
-#include "IGEditorDelegate.h"
 
 #include <GL/glx.h>
 #include <X11/Xatom.h>
@@ -57,10 +57,9 @@ enum EAtom
 };
 
 const char* const kAtomNames[kNumAtoms] = {
-    "CLIPBOARD",      "UTF8_STRING",   "TARGETS",        "TEXT",          "IPLUG_CLIPBOARD",
-    "XdndAware",      "XdndEnter",     "XdndPosition",   "XdndStatus",    "XdndTypeList",
-    "XdndActionCopy", "XdndDrop",      "XdndLeave",      "XdndFinished",  "XdndProxy",
-    "XdndSelection",  "text/uri-list", "IPLUG_XDND_SELECTION",
+    "CLIPBOARD", "UTF8_STRING",  "TARGETS",    "TEXT",          "IPLUG_CLIPBOARD", "XdndAware",
+    "XdndEnter", "XdndPosition", "XdndStatus", "XdndTypeList",  "XdndActionCopy",  "XdndDrop",
+    "XdndLeave", "XdndFinished", "XdndProxy",  "XdndSelection", "text/uri-list",   "IPLUG_XDND_SELECTION",
 };
 
 constexpr long kXdndVersion = 5;
@@ -413,8 +412,7 @@ bool IGraphicsLinux::HandleXEvent(const XEvent& event)
       const Atom type = event.xclient.message_type;
       const bool xdnd = type == x.mAtoms[kAtomXdndEnter] || type == x.mAtoms[kAtomXdndPosition] ||
                         type == x.mAtoms[kAtomXdndDrop] || type == x.mAtoms[kAtomXdndLeave];
-      if (!xdnd && x.mTopLevel && x.mWMDeleteWindow &&
-          static_cast<Atom>(event.xclient.data.l[0]) == x.mWMDeleteWindow)
+      if (!xdnd && x.mTopLevel && x.mWMDeleteWindow && static_cast<Atom>(event.xclient.data.l[0]) == x.mWMDeleteWindow)
       {
         XUnmapWindow(x.mDisplay, x.mWindow);
         return false;
@@ -493,8 +491,8 @@ void IGraphicsLinux::OnButtonPress(const XEvent& event)
   if (b.button != Button1 && b.button != Button3)
     return;
 
-  XGrabPointer(x.mDisplay, x.mWindow, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
-               None, None, b.time);
+  XGrabPointer(x.mDisplay, x.mWindow, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
+               None, b.time);
   const int button = static_cast<int>(b.button);
   if (IsDoubleClick(x.mLastClick, b.time, px, py, button))
   {

@@ -172,9 +172,9 @@ public:
     const Window root = DefaultRootWindow(mDisplay);
     XSetWindowAttributes wa{};
     wa.override_redirect = True; // placed exactly where asked, as no window manager runs
-    const Window parent = XCreateWindow(mDisplay, root, 0, 0, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                        CWOverrideRedirect, &wa);
+    const Window parent =
+        XCreateWindow(mDisplay, root, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &wa);
     XMapWindow(mDisplay, parent);
     XSync(mDisplay, False);
     return parent;
@@ -203,6 +203,8 @@ public:
   {
     const XWindowAttributes a = Attributes(w);
     std::vector<uint32_t> pixels;
+    if (!Viewable(w))
+      return pixels;
     XImage* image = XGetImage(mDisplay, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
                               AllPlanes, ZPixmap);
     if (!image)
@@ -215,8 +217,17 @@ public:
     return pixels;
   }
 
+  // XGetImage refuses a window that is not on screen yet, or a point outside it.
+  bool Viewable(Window w, int x = 0, int y = 0)
+  {
+    const XWindowAttributes a = Attributes(w);
+    return a.map_state == IsViewable && x >= 0 && y >= 0 && x < a.width && y < a.height;
+  }
+
   uint32_t Pixel(Window w, int x, int y)
   {
+    if (!Viewable(w, x, y))
+      return 0xdeadbeef;
     XImage* image = XGetImage(mDisplay, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image)
       return 0xdeadbeef;

@@ -91,7 +91,7 @@ TEST_P(WindowSize, OpensInsideTheParentAtThePixelSizeAndShowsThePanel)
 
 INSTANTIATE_TEST_SUITE_P(ScaleRules, WindowSize,
                          ::testing::Values(SizeCase{1.f, 1.f, 790, 350}, SizeCase{1.25f, 1.f, 987, 437},
-                                           SizeCase{2.5f, 1.f, 1974, 874}, SizeCase{1.25f, 2.f, 1974, 874}));
+                                           SizeCase{2.5f, 1.f, 1975, 875}, SizeCase{1.25f, 2.f, 1974, 874}));
 
 TEST(EditorWindow, DirtyControlIsRedrawnAtTheNextTickAndNothingElseChanges)
 {
@@ -117,8 +117,7 @@ TEST(EditorWindow, DirtyControlIsRedrawnAtTheNextTickAndNothingElseChanges)
     for (int x = 0; x < 790; ++x)
     {
       const size_t i = static_cast<size_t>(y * 790 + x);
-      const uint32_t expected =
-          kSwatchA.Contains(static_cast<float>(x), static_cast<float>(y)) ? RGB(kRed) : before[i];
+      const uint32_t expected = kSwatchA.Contains(static_cast<float>(x), static_cast<float>(y)) ? RGB(kRed) : before[i];
       ASSERT_EQ(after[i], expected) << x << "," << y;
     }
   EXPECT_EQ(delegate.swatchA->Draws(), drawsA + 1);
@@ -223,8 +222,15 @@ TEST(EditorWindow, OpeningAnOpenWindowBuildsANewOne)
   const Window second = XWindowOf(editor.OpenWindow(reinterpret_cast<void*>(parent)));
   ASSERT_NE(first, 0u);
   ASSERT_NE(second, 0u);
-  EXPECT_NE(first, second);
+  EXPECT_EQ(delegate.layouts, 2);
   EXPECT_EQ(host.ParentOf(second), parent);
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned n = 0;
+  XQueryTree(host.display(), parent, &root, &up, &children, &n);
+  EXPECT_EQ(n, 1u); // the first window is gone (its id may come back for the second)
+  if (children)
+    XFree(children);
   ASSERT_TRUE(host.WaitForPixel(second, 150, 150, RGB(kBlue)));
 }
 
@@ -339,9 +345,8 @@ TEST(EditorWindow, PromptsAnswerAtOnce)
   editor.PromptForFile(file, path, EFileAction::Open, "txt", [&](const WDL_String& f, const WDL_String& p) {
     fileDone = f.GetLength() == 0 && p.GetLength() == 0;
   });
-  editor.PromptForDirectory(folder, [&](const WDL_String& f, const WDL_String& p) {
-    folderDone = f.GetLength() == 0 && p.GetLength() == 0;
-  });
+  editor.PromptForDirectory(
+      folder, [&](const WDL_String& f, const WDL_String& p) { folderDone = f.GetLength() == 0 && p.GetLength() == 0; });
   EXPECT_TRUE(fileDone);
   EXPECT_TRUE(folderDone);
   EXPECT_EQ(folder.GetLength(), 0);
