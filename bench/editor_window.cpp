@@ -80,6 +80,8 @@ void BM_EditorWindowFullRedrawTick(benchmark::State& state)
     state.SkipWithError("the window did not open");
     return;
   }
+  // The first frame also makes the texture and wakes the GL driver's threads.
+  editor.OnDisplayTimer();
   for (auto _ : state)
   {
     editor.SetAllControlsDirty();
