@@ -14,8 +14,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cairo.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -248,6 +250,25 @@ private:
 inline uint32_t RGB(const IColor& c)
 {
   return static_cast<uint32_t>(c.R) << 16 | static_cast<uint32_t>(c.G) << 8 | static_cast<uint32_t>(c.B);
+}
+
+// Writes the window's pixels as a PNG into the folder named by QUORVEL_SCREENSHOTS, when
+// it is set, for a person to look at.
+inline void SaveScreenshot(TestHost& host, Window w, const std::string& name)
+{
+  const char* folder = std::getenv("QUORVEL_SCREENSHOTS");
+  if (!folder || !*folder)
+    return;
+  std::vector<uint32_t> pixels = host.Grab(w);
+  const XWindowAttributes a = host.Attributes(w);
+  if (pixels.size() != static_cast<size_t>(a.width) * static_cast<size_t>(a.height))
+    return;
+  for (uint32_t& p : pixels)
+    p |= 0xff000000u;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, a.width, a.height, a.width * 4);
+  cairo_surface_write_to_png(surface, (std::string(folder) + "/" + name + ".png").c_str());
+  cairo_surface_destroy(surface);
 }
 
 inline Window XWindowOf(void* handle)

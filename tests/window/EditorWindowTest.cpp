@@ -84,6 +84,7 @@ TEST_P(WindowSize, OpensInsideTheParentAtThePixelSizeAndShowsThePanel)
   EXPECT_EQ(host.Pixel(window, static_cast<int>(550 * f), static_cast<int>(150 * f)), RGB(kGreen));
   EXPECT_EQ(host.Pixel(window, 5, 5), RGB(kBackground));
   EXPECT_EQ(host.Pixel(window, c.width - 1, c.height - 1), RGB(kBackground));
+  SaveScreenshot(host, window, "window-" + std::to_string(c.width) + "x" + std::to_string(c.height));
   editor.CloseWindow();
   EXPECT_FALSE(editor.WindowIsOpen());
   EXPECT_EQ(editor.GetWindow(), nullptr);
