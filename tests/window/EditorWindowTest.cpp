@@ -11,6 +11,7 @@
 
 #include <X11/Xatom.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
@@ -314,6 +315,41 @@ TEST(EditorWindow, HostResizesWhileTheDisplayThreadDraws)
   EXPECT_EQ(host.Attributes(window).height, 700);
   EXPECT_TRUE(host.WaitForPixel(window, 300, 300, RGB(kBlue)));
   EXPECT_TRUE(host.WaitForPixel(window, 1579, 699, RGB(kBackground)));
+}
+
+TEST(EditorWindow, IdleHookNeverReachesAnEditorBeingClosed)
+{
+  // The instance timer's idle hook, as the kit runs it: under the editor lock, through
+  // the delegate's current editor, while the host opens and closes the editor.
+  TestHost host;
+  const Window parent = host.MakeParent();
+  TestDelegate delegate;
+  std::atomic<bool> stop{false};
+  std::atomic<int> touched{0};
+  std::thread idle([&] {
+    while (!stop)
+    {
+      {
+        std::lock_guard lock(delegate.EditorLock());
+        if (IGraphics* ui = delegate.GetUI())
+          for (int i = 0; i < ui->NControls(); ++i)
+          {
+            ui->GetControl(i)->SetValueFromDelegate(touched % 2);
+            ++touched;
+          }
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+  });
+  for (int i = 0; i < 10; ++i)
+  {
+    ASSERT_TRUE(delegate.OpenWindow(reinterpret_cast<void*>(parent)));
+    std::this_thread::sleep_for(5ms);
+    delegate.CloseWindow();
+  }
+  stop = true;
+  idle.join();
+  EXPECT_GT(touched.load(), 0);
 }
 
 TEST(EditorWindow, DisplayTimerPeriodFromTheFrameRate)
