@@ -29,10 +29,7 @@ struct Controls : testing::Test
     WritePNG(name, w, h * n, [](int, int) { return 0xff808080u; });
     return g->LoadBitmap(name.c_str(), n);
   }
-  void Drag(IControl& c, float dY, const IMouseMod& mod = IMouseMod(true))
-  {
-    c.OnMouseDrag(0, 0, 0, dY, mod);
-  }
+  void Drag(IControl& c, float dY, const IMouseMod& mod = IMouseMod(true)) { c.OnMouseDrag(0, 0, 0, dY, mod); }
 
   TempDir dir;
   TestDelegate dlg;
@@ -49,9 +46,9 @@ TEST(FrameRules, RoundForKnobsAndTruncateForNeedles)
     int rounded;
     int truncated;
   };
-  const Case cases[] = {{0.0, 136, 1, 1},     {1.0, 136, 136, 136}, {0.5, 136, 69, 68},  {0.5, 101, 51, 51},
-                        {0.999, 101, 101, 100}, {-0.2, 136, 1, 1},  {1.3, 136, 136, 136}, {kNaN, 136, 1, 1},
-                        {0.7, 1, 1, 1},        {0.7, 0, 1, 1},      {0.7, -3, 1, 1}};
+  const Case cases[] = {{0.0, 136, 1, 1},       {1.0, 136, 136, 136}, {0.5, 136, 69, 68},   {0.5, 101, 51, 51},
+                        {0.999, 101, 101, 100}, {-0.2, 136, 1, 1},    {1.3, 136, 136, 136}, {kNaN, 136, 1, 1},
+                        {0.7, 1, 1, 1},         {0.7, 0, 1, 1},       {0.7, -3, 1, 1}};
   for (const Case& c : cases)
   {
     EXPECT_EQ(FrameForValue(c.v, c.n), c.rounded) << c.v << " of " << c.n;
