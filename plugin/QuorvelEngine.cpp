@@ -16,9 +16,12 @@ namespace
 // Keeps every tempo-sync count and its doubling far inside int64_t, and exact in a double.
 constexpr int64_t kMaxSyncSamples = int64_t{1} << 52;
 
-// Destination ranges; the two shaped ones share their parameter's knob curve.
-constexpr double kCutoffMin = 10.0, kCutoffMax = 18000.0, kCutoffShape = 2.5;
-constexpr double kChorusDelayMax = 50.0, kChorusDelayShape = 1.5;
+// The shaped destinations move along their parameter's own knob curve, so that a
+// modulated knob shows its position in the knob's travel.
+constexpr const ParamRow& kCutoffRow = kParamTable[kCutoffFilterFrequency];
+constexpr double kChorusDelayShape = kParamTable[kChorusDelay].shape;
+// "chorus delay" runs 0..1 over the chorus's base delays up to 50 ms.
+constexpr double kChorusDelayMaxMs = 50.0;
 
 // Rounds half away from zero and limits to 0..hi; a NaN gives 0.
 int RoundedChoice(double v, int hi)
@@ -355,7 +358,7 @@ void Quorvel::ApplyPendingParamState()
   setMod(mChorusWetMod, kChorusWetModulationSource, kChorusWetModulationStrength);
   mChorusWetBase = p[kChorusWet];
   setMod(mChorusDelayMod, kChorusDelayModulationSource, kChorusDelayModulationStrength);
-  mChorusDelayBase = p[kChorusDelay] * kChorusDelayMax;
+  mChorusDelayBase = p[kChorusDelay] * kChorusDelayMaxMs;
   mChorus.SetSpread(p[kChorusSpread]);
   mChorus.mSuperStereo = p[kChorusSuperStereo] >= 0.5;
 
@@ -463,8 +466,9 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   double* workR = mWorkR.data();
 
   if (filterOn)
-    RunCutoffFilter(
-        CalcModDestShaped(mCutoffMod, kCutoffMin, kCutoffMax, mCutoffBase, env, adsr, lfo1, lfo2, n, kCutoffShape), n);
+    RunCutoffFilter(CalcModDestShaped(mCutoffMod, kCutoffRow.min, kCutoffRow.max, mCutoffBase, env, adsr, lfo1, lfo2, n,
+                                      kCutoffRow.shape),
+                    n);
 
   for (int i = 0; i < n; ++i)
   {
@@ -513,7 +517,7 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
       lfo4[i] *= 0.5;
     }
     const double* depth = CalcModDest(mChorusWetMod, 0.0, 1.0, mChorusWetBase, env, adsr, lfo1, lfo2, n);
-    const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMax, mChorusDelayBase, env, adsr, lfo3,
+    const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMaxMs, mChorusDelayBase, env, adsr, lfo3,
                                             lfo4, n, kChorusDelayShape);
     for (int i = 0; i < n; ++i)
     {

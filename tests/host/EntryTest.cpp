@@ -177,7 +177,7 @@ TEST(Entry, Descriptor)
   EXPECT_STREQ(desc->id, kPluginId);
   EXPECT_STREQ(desc->name, "Quorvel");
   EXPECT_STREQ(desc->vendor, "Brannholt Audio");
-  EXPECT_STREQ(desc->version, "4.1.4");
+  EXPECT_STREQ(desc->version, QUORVEL_VERSION);
   ASSERT_NE(desc->manual_url, nullptr);
   EXPECT_STREQ(desc->manual_url, "");
   EXPECT_STREQ(desc->url, desc->support_url);
