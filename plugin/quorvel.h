@@ -102,13 +102,32 @@ private:
   void InitParameters();
   void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource, double defaultStrength);
 
-  // -- Audio engine stages (QuorvelEngine.cpp)
+  // -- Audio engine stages (QuorvelEngine.cpp), in the order ProcessBlock runs them
+
+  // The block's modulation source values, one per sample: what the destination curves read.
+  struct BlockSources
+  {
+    const double* env;
+    const double* adsr;
+    const double* lfo1;
+    const double* lfo2;
+  };
+
+  void DecayLimiterHold(int n, double sampleRate);
   void ResyncToTransport(int n);
   void CopyInputs(double** inputs, int n);
-  void RunCutoffFilter(const double* cutoff, int n);
+  BlockSources CalcBlockSources(int n);
+  void RunCutoffFilter(const BlockSources& src, int n);
+  void RunHighPass(int n);
+  void RunDrive(const BlockSources& src, int n);
+  void RunPhaser(const BlockSources& src, int n);
+  void RunChorus(const BlockSources& src, int n);
+  void ApplyOutputGain(const BlockSources& src, int n);
   void OverloadClipPass(int n);
   void SilenceNonFinite(int n, double sampleRate);
   void WriteOutputs(double** outputs, int nOut, int n);
+  void AdvanceLFOs(int n);
+  void CountDownToMeterSnapshot(const BlockSources& src, int n);
 
 protected:
   // -- Audio engine state, in member order (mPendingValues first)
