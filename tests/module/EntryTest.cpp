@@ -1,5 +1,6 @@
 // The module's entry and plug-in factory, called raw as a host would.
 #include "AllocationHook.h"
+#include "ThreadCheckedPlugin.h"
 
 #include "tools/host/Host.h"
 #include "tools/host/PluginModule.h"
@@ -161,6 +162,7 @@ TEST(Entry, EdgeCases)
     row.run();
     EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr) << "left initialised";
   }
+  ExpectNoThreadViolations(host);
 }
 
 TEST(Entry, Descriptor)
@@ -234,4 +236,5 @@ TEST(Entry, AllocationFailuresAreRefusals)
   }
   EXPECT_GT(failures, 10); // the construction was really exercised
   entry.deinit();
+  ExpectNoThreadViolations(host);
 }
