@@ -504,12 +504,13 @@ bool IGraphics::IsDirty(IRECTList& rects)
 {
   bool dirty = false;
   ForAllControls([&](IControl& c) {
-    if (c.TakeDirty())
+    if (c.TakeDirty() && !c.GetRECT().Empty())
     {
       rects.Add(GetControlClipRECT(c));
       dirty = true;
     }
   });
+  rects.Optimize();
   return dirty;
 }
 
@@ -528,6 +529,7 @@ void IGraphics::DrawControl(IControl& control, const IRECT& region)
 void IGraphics::Draw(IRECTList& rects)
 {
   const IRECT window(0.f, 0.f, static_cast<float>(mWidth), static_cast<float>(mHeight));
+  BeginDraw();
   for (int i = 0; i < rects.Size(); ++i)
   {
     const IRECT region = rects.Get(i).Intersect(window);

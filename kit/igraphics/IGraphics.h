@@ -201,8 +201,9 @@ public:
   void ClearInTextEntryControl() { mInTextEntry = nullptr; }
 
   // ---- Drawing, display thread ----------------------------------------------------------
-  // Adds the region of every dirty visible control (its rectangle grown by
-  // 0.75 and widened to whole device pixels) to rects; true when any.
+  // Adds the region of every dirty control (its rectangle grown by 0.75 and
+  // widened to whole device pixels) to rects, overlapping regions joined; true
+  // when any. Takes the marks: a mark made while the frame is drawn stays.
   bool IsDirty(IRECTList& rects);
   // Redraws each region from scratch: cleared, then every visible control that
   // overlaps it drawn in attach order (the open menu or text entry last),
@@ -330,7 +331,8 @@ protected:
   // Builds the back end's face for fontID from the bytes; false when it cannot.
   virtual bool LoadAPIFont(const char* fontID, const IFontData& data) = 0;
   virtual bool HasAPIFont(const char* fontID) const = 0;
-  // Back-end drawing state around one region of Draw.
+  // Back-end drawing state around one Draw and each of its regions.
+  virtual void BeginDraw() {}
   virtual void BeginRegion(const IRECT& region) = 0;
   virtual void EndRegion() = 0;
   virtual void PushClip(const IRECT& clip) = 0;
@@ -367,10 +369,10 @@ private:
   int mWidth;
   int mHeight;
   int mFPS;
+  float mMinScale = 0.5f; // before the draw scale, which the constructor clamps with it
+  float mMaxScale = 4.f;
   float mDrawScale;
   float mScreenScale = 1.f;
-  float mMinScale = 0.5f;
-  float mMaxScale = 4.f;
 
   std::vector<std::unique_ptr<IControl>> mControls;
   std::unique_ptr<IPopupMenuControl> mPopupControl;

@@ -10,12 +10,44 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 namespace iplug::igraphics
 {
 
 namespace
 {
+
+// A strip resampled frame by frame to frames of dstFW x dstFH pixels, so that
+// the filter never mixes two frames.
+cairo_surface_t* ResampleStrip(cairo_surface_t* src, int srcFW, int srcFH, int n, bool horizontal, int dstFW, int dstFH)
+{
+  cairo_surface_t* out =
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, horizontal ? dstFW * n : dstFW, horizontal ? dstFH : dstFH * n);
+  cairo_t* cr = cairo_create(out);
+  for (int i = 0; i < n; ++i)
+  {
+    const int sx = horizontal ? i * srcFW : 0;
+    const int sy = horizontal ? 0 : i * srcFH;
+    const int dx = horizontal ? i * dstFW : 0;
+    const int dy = horizontal ? 0 : i * dstFH;
+    cairo_surface_t* frame = cairo_surface_create_for_rectangle(src, sx, sy, srcFW, srcFH);
+    cairo_save(cr);
+    cairo_rectangle(cr, dx, dy, dstFW, dstFH);
+    cairo_clip(cr);
+    cairo_translate(cr, dx, dy);
+    cairo_scale(cr, static_cast<double>(dstFW) / srcFW, static_cast<double>(dstFH) / srcFH);
+    cairo_set_source_surface(cr, frame, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(frame);
+  }
+  cairo_destroy(cr);
+  return out;
+}
 
 class CairoBitmap : public APIBitmap
 {
@@ -24,11 +56,35 @@ public:
     : APIBitmap(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), scale),
       mSurface(surface)
   {}
-  ~CairoBitmap() override { cairo_surface_destroy(mSurface); }
+  ~CairoBitmap() override
+  {
+    for (auto& [key, copy] : mDeviceCopies)
+      cairo_surface_destroy(copy);
+    cairo_surface_destroy(mSurface);
+  }
   cairo_surface_t* Surface() const { return mSurface; }
+
+  // The strip resampled once for frames of dstFW x dstFH device pixels, kept
+  // for later frames: drawing then only copies pixels, which is faster and
+  // gives every pixel the same value whatever region it is drawn in.
+  cairo_surface_t* DeviceCopy(int n, bool horizontal, int dstFW, int dstFH) const
+  {
+    std::lock_guard lock(mCopiesMutex);
+    const auto key = std::make_tuple(n, horizontal, dstFW, dstFH);
+    auto it = mDeviceCopies.find(key);
+    if (it != mDeviceCopies.end())
+      return it->second;
+    const int srcFW = horizontal ? GetWidth() / n : GetWidth();
+    const int srcFH = horizontal ? GetHeight() : GetHeight() / n;
+    cairo_surface_t* copy = ResampleStrip(mSurface, srcFW, srcFH, n, horizontal, dstFW, dstFH);
+    mDeviceCopies.emplace(key, copy);
+    return copy;
+  }
 
 private:
   cairo_surface_t* mSurface;
+  mutable std::mutex mCopiesMutex;
+  mutable std::map<std::tuple<int, bool, int, int>, cairo_surface_t*> mDeviceCopies;
 };
 
 // Takes a surface from a decoder; null for a failed or empty one.
@@ -228,18 +284,43 @@ bool IGraphicsCairo::WriteImagePNG(const char* path)
 
 // ---- Regions and clipping ----------------------------------------------------------------
 
+namespace
+{
+// A logical edge in device pixels, outwards to a whole pixel. Edges that were
+// aligned in logical units come back a hair off after the round trip through
+// floats; those snap to the pixel they name instead of taking in a neighbour.
+int DeviceEdge(float logical, float scale, bool lower)
+{
+  const double d = static_cast<double>(logical) * scale;
+  const double r = std::round(d);
+  if (std::abs(d - r) < 1e-3)
+    return static_cast<int>(r);
+  return static_cast<int>(lower ? std::floor(d) : std::ceil(d));
+}
+
+IPixelRect DeviceRect(const IRECT& r, float scale, int w, int h)
+{
+  IPixelRect px;
+  px.x = std::clamp(DeviceEdge(r.L, scale, true), 0, w);
+  px.y = std::clamp(DeviceEdge(r.T, scale, true), 0, h);
+  px.w = std::clamp(DeviceEdge(r.R, scale, false), 0, w) - px.x;
+  px.h = std::clamp(DeviceEdge(r.B, scale, false), 0, h) - px.y;
+  return px;
+}
+} // namespace
+
+void IGraphicsCairo::BeginDraw()
+{
+  mDrawnPixelRects.clear();
+}
+
 void IGraphicsCairo::BeginRegion(const IRECT& region)
 {
   if (!mContext)
     return;
   const float s = GetTotalScale();
-  const int w = cairo_image_surface_get_width(mSurface);
-  const int h = cairo_image_surface_get_height(mSurface);
-  IPixelRect px;
-  px.x = std::clamp(static_cast<int>(std::floor(region.L * s)), 0, w);
-  px.y = std::clamp(static_cast<int>(std::floor(region.T * s)), 0, h);
-  px.w = std::clamp(static_cast<int>(std::ceil(region.R * s)), 0, w) - px.x;
-  px.h = std::clamp(static_cast<int>(std::ceil(region.B * s)), 0, h) - px.y;
+  const IPixelRect px =
+      DeviceRect(region, s, cairo_image_surface_get_width(mSurface), cairo_image_surface_get_height(mSurface));
   mDrawnPixelRects.push_back(px);
 
   // Each region is rebuilt from nothing, so additive drawings never pile up.
@@ -263,8 +344,14 @@ void IGraphicsCairo::PushClip(const IRECT& clip)
 {
   if (!mContext)
     return;
+  // Clips are whole device pixels: set in device space, so no edge pixel is half covered.
+  const float s = GetTotalScale();
+  const IPixelRect px =
+      DeviceRect(clip, s, cairo_image_surface_get_width(mSurface), cairo_image_surface_get_height(mSurface));
   cairo_save(mContext);
-  cairo_rectangle(mContext, clip.L, clip.T, clip.W(), clip.H());
+  cairo_identity_matrix(mContext);
+  cairo_rectangle(mContext, px.x, px.y, px.w, px.h);
+  cairo_scale(mContext, s, s);
   cairo_clip(mContext);
 }
 
@@ -304,7 +391,42 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
   if (sx < 0 || sy < 0 || sw <= 0 || sh <= 0)
     return;
 
-  // The frame alone, as a surface of its own: a scaling filter cannot reach a neighbour frame.
+  // A whole frame drawn at a whole device size: copied from the strip
+  // resampled once to that size, by a translation alone.
+  const float s = GetTotalScale();
+  const double dw = static_cast<double>(dest.W()) * s;
+  const double dh = static_cast<double>(dest.H()) * s;
+  const int n = std::max(bitmap.N(), 1);
+  const bool horizontal = bitmap.GetFramesAreHorizontal();
+  const int fw = horizontal ? api->GetWidth() / n : api->GetWidth();
+  const int fh = horizontal ? api->GetHeight() : api->GetHeight() / n;
+  const int dfw = static_cast<int>(std::lround(dw));
+  const int dfh = static_cast<int>(std::lround(dh));
+  if (sw == fw && sh == fh && fw > 0 && fh > 0 && (horizontal ? sx % fw : sy % fh) == 0 && std::abs(dw - dfw) < 1e-3 &&
+      std::abs(dh - dfh) < 1e-3 && dfw > 0 && dfh > 0)
+  {
+    cairo_surface_t* strip = (dfw == fw && dfh == fh) ? api->Surface() : api->DeviceCopy(n, horizontal, dfw, dfh);
+    const int k = horizontal ? sx / fw : sy / fh;
+    cairo_surface_t* frame =
+        cairo_surface_create_for_rectangle(strip, horizontal ? k * dfw : 0, horizontal ? 0 : k * dfh, dfw, dfh);
+    // On whole device pixels: an exact copy, sharp and fast, at most half a pixel from the logical place.
+    const double x = std::round(static_cast<double>(dest.L) * s);
+    const double y = std::round(static_cast<double>(dest.T) * s);
+    cairo_save(mContext);
+    cairo_identity_matrix(mContext);
+    cairo_rectangle(mContext, x, y, dfw, dfh);
+    cairo_clip(mContext);
+    cairo_set_source_surface(mContext, frame, x, y);
+    cairo_pattern_set_filter(cairo_get_source(mContext), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(mContext, Operator(blend));
+    cairo_paint_with_alpha(mContext, BlendWeight(blend));
+    cairo_restore(mContext);
+    cairo_surface_destroy(frame);
+    return;
+  }
+
+  // Any other size: the frame alone, as a surface of its own, so that the
+  // scaling filter cannot reach a neighbour frame.
   cairo_surface_t* frame = cairo_surface_create_for_rectangle(api->Surface(), sx, sy, sw, sh);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(frame);
   cairo_matrix_t m;
@@ -536,38 +658,13 @@ std::shared_ptr<APIBitmap> IGraphicsCairo::ScaleAPIBitmap(const APIBitmap& src, 
     return nullptr;
   const int n = std::max(nFrames, 1);
   const double factor = static_cast<double>(targetScale) / src.GetScale();
-  // Frame by frame, so that the filter never mixes two frames.
   const int srcFW = framesAreHorizontal ? src.GetWidth() / n : src.GetWidth();
   const int srcFH = framesAreHorizontal ? src.GetHeight() : src.GetHeight() / n;
-  const int dstFW = std::max(1, static_cast<int>(std::lround(srcFW * factor)));
-  const int dstFH = std::max(1, static_cast<int>(std::lround(srcFH * factor)));
   if (srcFW <= 0 || srcFH <= 0)
     return nullptr;
-  cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, framesAreHorizontal ? dstFW * n : dstFW,
-                                                    framesAreHorizontal ? dstFH : dstFH * n);
-  cairo_t* cr = cairo_create(out);
-  for (int i = 0; i < n; ++i)
-  {
-    const int sx = framesAreHorizontal ? i * srcFW : 0;
-    const int sy = framesAreHorizontal ? 0 : i * srcFH;
-    const int dx = framesAreHorizontal ? i * dstFW : 0;
-    const int dy = framesAreHorizontal ? 0 : i * dstFH;
-    cairo_surface_t* frame = cairo_surface_create_for_rectangle(source.Surface(), sx, sy, srcFW, srcFH);
-    cairo_save(cr);
-    cairo_rectangle(cr, dx, dy, dstFW, dstFH);
-    cairo_clip(cr);
-    cairo_translate(cr, dx, dy);
-    cairo_scale(cr, static_cast<double>(dstFW) / srcFW, static_cast<double>(dstFH) / srcFH);
-    cairo_set_source_surface(cr, frame, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(frame);
-  }
-  cairo_destroy(cr);
-  return AdoptSurface(out, targetScale);
+  const int dstFW = std::max(1, static_cast<int>(std::lround(srcFW * factor)));
+  const int dstFH = std::max(1, static_cast<int>(std::lround(srcFH * factor)));
+  return AdoptSurface(ResampleStrip(source.Surface(), srcFW, srcFH, n, framesAreHorizontal, dstFW, dstFH), targetScale);
 }
 
 } // namespace iplug::igraphics

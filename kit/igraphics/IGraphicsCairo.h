@@ -86,6 +86,7 @@ protected:
   bool BitmapExtSupported(const char* ext) const override;
   bool LoadAPIFont(const char* fontID, const IFontData& data) override;
   bool HasAPIFont(const char* fontID) const override;
+  void BeginDraw() override;
   void BeginRegion(const IRECT& region) override;
   void EndRegion() override;
   void PushClip(const IRECT& clip) override;
