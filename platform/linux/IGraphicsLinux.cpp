@@ -462,30 +462,27 @@ void IGraphicsLinux::OnKeyEvent(const XEvent& event)
     OnKeyUp(x, y, press);
 }
 
-namespace
+IMouseInfo IGraphicsLinux::MouseInfoAt(int x, int y, unsigned button, unsigned state) const
 {
-
-IMouseMod MouseMod(unsigned button, unsigned state)
-{
+  const float factor = GetTotalScale();
   const Modifiers mods = ModifiersFromState(state);
   const Buttons held = ButtonsFromEvent(button, state);
-  return IMouseMod(held.left, held.right, mods.shift, mods.control, mods.alt);
+  IMouseInfo info;
+  info.x = ToLogical(static_cast<float>(x), factor);
+  info.y = ToLogical(static_cast<float>(y), factor);
+  info.ms = IMouseMod(held.left, held.right, mods.shift, mods.control, mods.alt);
+  return info;
 }
-
-} // namespace
 
 void IGraphicsLinux::OnButtonPress(const XEvent& event)
 {
   Impl& x = *mImpl;
   const XButtonEvent& b = event.xbutton;
-  const float factor = GetTotalScale();
-  const float px = ToLogical(static_cast<float>(b.x), factor);
-  const float py = ToLogical(static_cast<float>(b.y), factor);
-  const IMouseMod mod = MouseMod(b.button, b.state);
+  const IMouseInfo info = MouseInfoAt(b.x, b.y, b.button, b.state);
 
   if (b.button == Button4 || b.button == Button5)
   {
-    OnMouseWheel(px, py, mod, b.button == Button4 ? 1.f : -1.f);
+    OnMouseWheel(info.x, info.y, info.ms, b.button == Button4 ? 1.f : -1.f);
     return;
   }
   if (b.button != Button1 && b.button != Button3)
@@ -494,18 +491,18 @@ void IGraphicsLinux::OnButtonPress(const XEvent& event)
   XGrabPointer(x.mDisplay, x.mWindow, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
                None, b.time);
   const int button = static_cast<int>(b.button);
-  if (IsDoubleClick(x.mLastClick, b.time, px, py, button))
+  if (IsDoubleClick(x.mLastClick, b.time, info.x, info.y, button))
   {
     x.mLastClick.time = 0;
-    OnMouseDblClick(px, py, mod);
+    OnMouseDblClick(info.x, info.y, info.ms);
   }
   else
   {
-    x.mLastClick = {b.time, px, py, button};
-    OnMouseDown({IMouseInfo{px, py, 0.f, 0.f, mod}});
+    x.mLastClick = {b.time, info.x, info.y, button};
+    OnMouseDown({info});
   }
-  x.mLastMouseX = px;
-  x.mLastMouseY = py;
+  x.mLastMouseX = info.x;
+  x.mLastMouseY = info.y;
 }
 
 void IGraphicsLinux::OnButtonRelease(const XEvent& event)
@@ -513,10 +510,7 @@ void IGraphicsLinux::OnButtonRelease(const XEvent& event)
   const XButtonEvent& b = event.xbutton;
   if (b.button != Button1 && b.button != Button3)
     return;
-  const float factor = GetTotalScale();
-  const float px = ToLogical(static_cast<float>(b.x), factor);
-  const float py = ToLogical(static_cast<float>(b.y), factor);
-  OnMouseUp({IMouseInfo{px, py, 0.f, 0.f, MouseMod(b.button, b.state)}});
+  OnMouseUp({MouseInfoAt(b.x, b.y, b.button, b.state)});
   if (mImpl->mDisplay)
     XUngrabPointer(mImpl->mDisplay, b.time);
 }
@@ -524,23 +518,19 @@ void IGraphicsLinux::OnButtonRelease(const XEvent& event)
 void IGraphicsLinux::OnMotion(const XEvent& event)
 {
   Impl& x = *mImpl;
-  const XMotionEvent& m = event.xmotion;
-  const float factor = GetTotalScale();
-  const float px = ToLogical(static_cast<float>(m.x), factor);
-  const float py = ToLogical(static_cast<float>(m.y), factor);
-  const IMouseMod mod = MouseMod(0, m.state);
-  if (!mod.L && !mod.R)
+  IMouseInfo info = MouseInfoAt(event.xmotion.x, event.xmotion.y, 0, event.xmotion.state);
+  if (!info.ms.L && !info.ms.R)
   {
-    OnMouseOver(px, py, mod);
+    OnMouseOver(info.x, info.y, info.ms);
     return;
   }
   // The window always attaches the drawn text entry, which takes drags itself, so
   // every drag goes to the kit, zero movements included.
-  const float dX = px - x.mLastMouseX;
-  const float dY = py - x.mLastMouseY;
-  OnMouseDrag({IMouseInfo{px, py, dX, dY, mod}});
-  x.mLastMouseX = px;
-  x.mLastMouseY = py;
+  info.dX = info.x - x.mLastMouseX;
+  info.dY = info.y - x.mLastMouseY;
+  OnMouseDrag({info});
+  x.mLastMouseX = info.x;
+  x.mLastMouseY = info.y;
 }
 
 ECursor IGraphicsLinux::SetMouseCursor(ECursor cursor)

@@ -87,6 +87,8 @@ private:
   void StartDisplayTimer();
   // Uploads the rows Draw changed and shows the image; context current, lock held.
   void PresentFrame();
+  // A pointer event's position made logical, with its buttons and modifiers.
+  IMouseInfo MouseInfoAt(int x, int y, unsigned button, unsigned state) const;
   void OnKeyEvent(const _XEvent& event);
   void OnButtonPress(const _XEvent& event);
   void OnButtonRelease(const _XEvent& event);

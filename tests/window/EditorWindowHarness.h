@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel_test
@@ -189,16 +190,9 @@ public:
     return a;
   }
 
-  Window ParentOf(Window w)
-  {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned n = 0;
-    XQueryTree(mDisplay, w, &root, &parent, &children, &n);
-    if (children)
-      XFree(children);
-    return parent;
-  }
+  // The window's parent and its number of children.
+  Window ParentOf(Window w) { return QueryTree(w).first; }
+  int NumChildren(Window w) { return QueryTree(w).second; }
 
   // The window's pixels as 0xRRGGBB values, row by row.
   std::vector<uint32_t> Grab(Window w)
@@ -244,6 +238,17 @@ public:
   }
 
 private:
+  std::pair<Window, int> QueryTree(Window w)
+  {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned n = 0;
+    XQueryTree(mDisplay, w, &root, &parent, &children, &n);
+    if (children)
+      XFree(children);
+    return {parent, static_cast<int>(n)};
+  }
+
   Display* mDisplay = nullptr;
 };
 

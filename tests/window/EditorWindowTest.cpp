@@ -205,13 +205,7 @@ TEST(EditorWindow, CloseAndReopenFiftyTimesLeavesNothingBehind)
   EXPECT_EQ(OpenFiles(), files);
   EXPECT_EQ(Threads(), threads);
 
-  Window root = 0, up = 0;
-  Window* children = nullptr;
-  unsigned n = 0;
-  XQueryTree(host.display(), parent, &root, &up, &children, &n);
-  EXPECT_EQ(n, 0u); // every editor window is gone from the host's window
-  if (children)
-    XFree(children);
+  EXPECT_EQ(host.NumChildren(parent), 0); // every editor window is gone from the host's window
 }
 
 TEST(EditorWindow, OpeningAnOpenWindowBuildsANewOne)
@@ -226,13 +220,7 @@ TEST(EditorWindow, OpeningAnOpenWindowBuildsANewOne)
   ASSERT_NE(second, 0u);
   EXPECT_EQ(delegate.layouts, 2);
   EXPECT_EQ(host.ParentOf(second), parent);
-  Window root = 0, up = 0;
-  Window* children = nullptr;
-  unsigned n = 0;
-  XQueryTree(host.display(), parent, &root, &up, &children, &n);
-  EXPECT_EQ(n, 1u); // the first window is gone (its id may come back for the second)
-  if (children)
-    XFree(children);
+  EXPECT_EQ(host.NumChildren(parent), 1); // the first window is gone (its id may come back for the second)
   ASSERT_TRUE(host.WaitForPixel(second, 150, 150, RGB(kBlue)));
 }
 
