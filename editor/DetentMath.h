@@ -3,7 +3,7 @@
 // count as two (off and full).
 #pragma once
 
-#include "editor/FrameRules.h"
+#include "igraphics/IGraphicsStructs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ inline int MaxDetentIndex(int nDetents)
 // only ever be pulled back.
 inline int DetentIndex(double v, int maxIdx)
 {
-  return static_cast<int>(std::floor(maxIdx * ClampUnit(v) + 0.5));
+  return static_cast<int>(std::floor(maxIdx * Clip01(v) + 0.5));
 }
 
 // Computed in single precision, as the stored detent values have always been.

@@ -1,6 +1,7 @@
 #include "editor/ManualURL.h"
 
 #include "IPlugPaths.h"
+#include "igraphics/IGraphics.h"
 
 #include <filesystem>
 #include <system_error>
@@ -80,6 +81,17 @@ std::string ResolveManualURL(IGraphics& /*graphics*/)
   WDL_String folder;
   PluginPath(folder, nullptr);
   return FindManualURL(folder.Get());
+}
+
+void OpenLegacyManual(IGraphics* graphics, const char* homePage)
+{
+  if (!graphics)
+    return;
+  std::string url = ResolveManualURL(*graphics);
+  if (url.empty() && homePage)
+    url = homePage;
+  if (!url.empty())
+    graphics->OpenURL(url.c_str(), nullptr, nullptr, nullptr);
 }
 
 } // namespace iplug::igraphics
