@@ -24,4 +24,10 @@ void QuorvelLEDControl::Draw(IGraphics& g)
   g.DrawBitmap(mBitmap, mRECT, 1, &blend);
 }
 
+void QuorvelLEDControl::OnRescale()
+{
+  if (GetUI())
+    mBitmap = GetUI()->GetScaledBitmap(mBitmap);
+}
+
 } // namespace iplug::igraphics

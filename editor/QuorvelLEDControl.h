@@ -23,6 +23,8 @@ public:
   double GetDisplayValue() const { return mValue.load(std::memory_order_relaxed); }
 
   void Draw(IGraphics& g) override;
+  // Takes the editor's copy of the image at the new resolution, as the knobs do.
+  void OnRescale() override;
 
 private:
   IBitmap mBitmap;

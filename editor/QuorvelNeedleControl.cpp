@@ -24,4 +24,10 @@ void QuorvelNeedleControl::Draw(IGraphics& g)
   g.DrawBitmap(mBitmap, mRECT, FrameForValueTruncated(GetDisplayValue(), mBitmap.N()));
 }
 
+void QuorvelNeedleControl::OnRescale()
+{
+  if (GetUI())
+    mBitmap = GetUI()->GetScaledBitmap(mBitmap);
+}
+
 } // namespace iplug::igraphics

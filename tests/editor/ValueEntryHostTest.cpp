@@ -155,7 +155,9 @@ TEST(ValueEntryThroughThePlugIn, ATypedValueReachesTheParameterAndTheHost)
       continue;
     sequence.push_back(type);
     if (type == CLAP_EVENT_PARAM_VALUE)
+    {
       EXPECT_NEAR(value, at3400, 1e-12);
+    }
   }
   EXPECT_EQ(sequence, (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_GESTURE_END,
                                              CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,
