@@ -6,28 +6,13 @@ namespace iplug::igraphics
 {
 
 QuorvelLEDControl::QuorvelLEDControl(float x, float y, const IBitmap& glow)
-  : IControl(IRECT::MakeXYWH(x, y, static_cast<float>(glow.FW()), static_cast<float>(glow.FH()))),
-    mBitmap(glow)
-{
-  SetIgnoreMouse(true);
-}
-
-void QuorvelLEDControl::SetDisplayValue(double v)
-{
-  mValue.store(Clip01(v), std::memory_order_relaxed);
-  SetDirty(false);
-}
+  : QuorvelBitmapDisplayControl(x, y, glow)
+{}
 
 void QuorvelLEDControl::Draw(IGraphics& g)
 {
-  const IBlend blend(kBlendAdd, static_cast<float>(Clip01(GetDisplayValue())));
+  const IBlend blend(kBlendAdd, static_cast<float>(GetDisplayValue()));
   g.DrawBitmap(mBitmap, mRECT, 1, &blend);
-}
-
-void QuorvelLEDControl::OnRescale()
-{
-  if (GetUI())
-    mBitmap = GetUI()->GetScaledBitmap(mBitmap);
 }
 
 } // namespace iplug::igraphics

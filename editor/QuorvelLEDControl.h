@@ -1,34 +1,18 @@
 // A glow image laid additively over the panel with an opacity equal to its
 // value: modulation activity, gate state, stage enables, limiter activity.
-// The idle hook sets the value on the instance timer's thread; the display
-// thread draws. The value is an atomic, written and read whole.
 #pragma once
 
-#include "igraphics/IBitmap.h"
-#include "igraphics/IControl.h"
-
-#include <atomic>
+#include "editor/QuorvelDisplayControl.h"
 
 namespace iplug::igraphics
 {
 
-class QuorvelLEDControl : public IControl
+class QuorvelLEDControl : public QuorvelBitmapDisplayControl
 {
 public:
-  // Rectangle (x, y, x + frame width, y + frame height); ignores the mouse.
   QuorvelLEDControl(float x, float y, const IBitmap& glow);
 
-  // Timer thread: the value limited to 0..1, redrawn without an action.
-  void SetDisplayValue(double v);
-  double GetDisplayValue() const { return mValue.load(std::memory_order_relaxed); }
-
   void Draw(IGraphics& g) override;
-  // Takes the editor's copy of the image at the new resolution, as the knobs do.
-  void OnRescale() override;
-
-private:
-  IBitmap mBitmap;
-  std::atomic<double> mValue{0.0};
 };
 
 } // namespace iplug::igraphics

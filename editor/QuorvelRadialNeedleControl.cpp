@@ -15,27 +15,19 @@ constexpr float kMarginBeyondOuterRadius = 8.f;
 QuorvelRadialNeedleControl::QuorvelRadialNeedleControl(float cx, float cy, double angleMin, double angleMax,
                                                        double rInner, double rOuter, const IColor& colour,
                                                        float opacity)
-  : IControl(BoundsFor(cx, cy, rOuter)),
+  : QuorvelDisplayControl(BoundsFor(cx, cy, rOuter)),
     mColour(colour),
     mAngleMin(angleMin),
     mAngleMax(angleMax),
     mInnerRadius(rInner),
     mOuterRadius(rOuter),
     mOpacity(opacity)
-{
-  SetIgnoreMouse(true);
-}
+{}
 
 IRECT QuorvelRadialNeedleControl::BoundsFor(float cx, float cy, double rOuter)
 {
   const float reach = static_cast<float>(rOuter) + kMarginBeyondOuterRadius;
   return IRECT(cx - reach, cy - reach, cx + reach, cy + reach);
-}
-
-void QuorvelRadialNeedleControl::SetDisplayValue(double v)
-{
-  mValue.store(Clip01(v), std::memory_order_relaxed);
-  SetDirty(false);
 }
 
 float QuorvelRadialNeedleControl::GetAngleDegrees() const

@@ -1,31 +1,24 @@
 // A short coloured line on a circle around the needle meters' centre, marking
 // a threshold on the meter's scale (follower floor and ceiling, gate off and
-// on thresholds), added to the panel with a fixed opacity. The idle hook sets
-// the value on the instance timer's thread; the display thread draws. The
-// value is an atomic, written and read whole.
+// on thresholds), added to the panel with a fixed opacity.
 #pragma once
 
-#include "igraphics/IControl.h"
-
-#include <atomic>
+#include "editor/QuorvelDisplayControl.h"
 
 namespace iplug::igraphics
 {
 
-class QuorvelRadialNeedleControl : public IControl
+class QuorvelRadialNeedleControl : public QuorvelDisplayControl
 {
 public:
   // Angles in radians clockwise from 12 o'clock at values 0 and 1; radii in
-  // logical pixels from the centre. Ignores the mouse.
+  // logical pixels from the centre.
   QuorvelRadialNeedleControl(float cx, float cy, double angleMin, double angleMax, double rInner, double rOuter,
                              const IColor& colour, float opacity);
 
   // The rectangle around a marker's circle: 8 logical pixels beyond the outer radius.
   static IRECT BoundsFor(float cx, float cy, double rOuter);
 
-  // Timer thread: the value limited to 0..1, redrawn without an action.
-  void SetDisplayValue(double v);
-  double GetDisplayValue() const { return mValue.load(std::memory_order_relaxed); }
   // The line's direction for the current value, degrees clockwise from 12 o'clock.
   float GetAngleDegrees() const;
 
@@ -37,7 +30,6 @@ private:
   double mAngleMax;
   double mInnerRadius;
   double mOuterRadius;
-  std::atomic<double> mValue{0.0};
   float mOpacity;
 };
 

@@ -99,14 +99,7 @@ public:
   std::vector<std::tuple<uint16_t, clap_id, double>> Process()
   {
     quorvel::host::OutputEventList out;
-    clap_process_t process{};
-    process.frames_count = kBlock;
-    process.audio_inputs = mBuffers->InputRecords();
-    process.audio_outputs = mBuffers->OutputRecords();
-    process.audio_inputs_count = mBuffers->InputCount();
-    process.audio_outputs_count = mBuffers->OutputCount();
-    process.in_events = mEvents.Events();
-    process.out_events = out.Events();
+    const clap_process_t process = quorvel::host::MakeProcess(*mBuffers, kBlock, 0, mEvents.Events(), out.Events());
     EXPECT_NE(mPlugin->process(mPlugin, &process), CLAP_PROCESS_ERROR);
     std::vector<std::tuple<uint16_t, clap_id, double>> events;
     for (uint32_t i = 0; i < out.Size(); ++i)
