@@ -95,6 +95,10 @@ public:
 
   // -- Editor
 
+  // Opens the user manual found near the module, else the maker's home page,
+  // through the desktop's opener; nothing while no editor is open. Display thread.
+  void OpenLegacyManual();
+
 private:
   // Slot 0 "Empty" (the declared defaults), slots 1 to 26 the factory presets.
   void MakePresets();
