@@ -55,7 +55,7 @@ struct Legend
   double tracking;
 };
 
-constexpr double kLabelSize = 6.8;
+constexpr double kLabelSize = 7.2;
 constexpr double kTitleSize = 8.0;
 
 Legend Title(const char* text, double x, double y, Align align)
@@ -68,17 +68,37 @@ Legend Small(const char* text, double x, double y, Align align)
   return {text, x, y, align, kLabelSize, Weight::kMedium, palette::kLegend, 0.45};
 }
 
+// For the lights packed between the gate's knobs.
+Legend Tiny(const char* text, double x, double y)
+{
+  return {text, x, y, Align::kLeft, 5.6, Weight::kMedium, palette::kLegendDim, 0.3};
+}
+
 std::vector<Legend> AllLegends()
 {
+  // clang-format off
   std::vector<Legend> legends = {
-      Title("FILTER", 122, 13, Align::kLeft),    Title("DRIVE", 7, 144, Align::kLeft),
-      Title("CHORUS", 164, 340.5, Align::kLeft), Title("FOLLOWER", 277, 11, Align::kCentre),
-      Title("LFO 1", 527, 11, Align::kCentre),   Title("LFO 2", 545, 141, Align::kCentre),
-      Title("OUTPUT", 638, 243, Align::kRight),  Title("PHASER", 612, 13, Align::kLeft),
-      Title("GATE", 333, 195, Align::kLeft),     Title("ADSR", 310, 305, Align::kLeft),
-      Small("LP", 198, 12, Align::kLeft),        Small("BP", 198, 26, Align::kLeft),
-      Small("NARROW", 198, 40, Align::kLeft),    Small("LIMIT", 620, 296, Align::kCentre),
+      Title("FILTER", 122, 13, Align::kLeft),
+      Title("DRIVE", 7, 144, Align::kLeft),
+      Title("CHORUS", 164, 340.5, Align::kLeft),
+      Title("FOLLOWER", 277, 11, Align::kCentre),
+      Title("LFO 1", 527, 11, Align::kCentre),
+      Title("LFO 2", 545, 141, Align::kCentre),
+      Title("OUTPUT", 638, 243, Align::kRight),
+      Title("PHASER", 612, 13, Align::kLeft),
+      Title("GATE", 333, 195, Align::kLeft),
+      Title("ADSR", 310, 305, Align::kLeft),
+      // The filter shape switch's three positions, top to bottom.
+      Small("LP", 198, 12, Align::kLeft),
+      Small("BP WIDE", 198, 26, Align::kLeft),
+      Small("BP NARROW", 198, 40, Align::kLeft),
+      // The gate's three lights.
+      Tiny("CLOSED", 405, 204),
+      Tiny("HOLD", 398, 221),
+      Tiny("OPEN", 395, 237),
+      Small("LIMIT", 620, 296, Align::kCentre),
   };
+  // clang-format on
   for (const ControlPlace& p : ControlPlaces())
   {
     if (p.side == LabelSide::kNone)
