@@ -145,6 +145,30 @@ TextBox DrawText(cairo_t* cr, const std::string& text, double x, double y, Align
   return box;
 }
 
+namespace
+{
+
+void SetGradient(cairo_t* cr, cairo_pattern_t* p, std::initializer_list<Stop> stops)
+{
+  for (const Stop& s : stops)
+    cairo_pattern_add_color_stop_rgba(p, s.at, s.colour.r, s.colour.g, s.colour.b, s.alpha);
+  cairo_set_source(cr, p);
+  cairo_pattern_destroy(p);
+}
+
+} // namespace
+
+void SetLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops)
+{
+  SetGradient(cr, cairo_pattern_create_linear(x0, y0, x1, y1), stops);
+}
+
+void SetRadial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
+               std::initializer_list<Stop> stops)
+{
+  SetGradient(cr, cairo_pattern_create_radial(cx0, cy0, r0, cx1, cy1, r1), stops);
+}
+
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
   r = std::min(r, std::min(w, h) * 0.5);
@@ -159,13 +183,9 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
 void CircleShadow(cairo_t* cr, double cx, double cy, double r, double spread, double alpha)
 {
   const double ox = cx + spread * 0.35, oy = cy + spread * 0.6;
-  cairo_pattern_t* p = cairo_pattern_create_radial(ox, oy, r * 0.7, ox, oy, r + spread);
-  cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, alpha);
-  cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0);
-  cairo_set_source(cr, p);
+  SetRadial(cr, ox, oy, r * 0.7, ox, oy, r + spread, {{0, {0, 0, 0}, alpha}, {1, {0, 0, 0}, 0}});
   cairo_arc(cr, ox, oy, r + spread, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
 }
 
 void ConicMetal(cairo_t* cr, double cx, double cy, double r, double dark, double light)

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace quorvel::art
@@ -62,6 +63,18 @@ struct TextBox
 // Text whose cap height is centred on y; tracking is extra space between letters.
 TextBox MeasureText(cairo_t* cr, const std::string& text, double x, double y, Align align, double tracking);
 TextBox DrawText(cairo_t* cr, const std::string& text, double x, double y, Align align, double tracking = 0.0);
+
+struct Stop
+{
+  double at;
+  Rgb colour;
+  double alpha = 1.0;
+};
+
+// Make a gradient the source; the context keeps it as long as it is in use.
+void SetLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops);
+void SetRadial(cairo_t* cr, double cx0, double cy0, double r0, double cx1, double cy1, double r1,
+               std::initializer_list<Stop> stops);
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 

@@ -52,14 +52,10 @@ void Skirt(cairo_t* cr, double cx, double cy, const KnobLook& look, double angle
   const double r = look.radius;
   CircleShadow(cr, cx, cy, r, r * 0.16 + 1.0, 0.55);
 
-  cairo_pattern_t* body = cairo_pattern_create_linear(cx - r * 0.5, cy - r, cx + r * 0.5, cy + r);
-  cairo_pattern_add_color_stop_rgb(body, 0, 0.27, 0.28, 0.30);
-  cairo_pattern_add_color_stop_rgb(body, 0.55, 0.11, 0.115, 0.125);
-  cairo_pattern_add_color_stop_rgb(body, 1, 0.05, 0.05, 0.055);
-  cairo_set_source(cr, body);
+  SetLinear(cr, cx - r * 0.5, cy - r, cx + r * 0.5, cy + r,
+            {{0, {0.27, 0.28, 0.30}}, {0.55, {0.11, 0.115, 0.125}}, {1, {0.05, 0.05, 0.055}}});
   cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(body);
 
   // Ridges turn with the knob; each catches light by where it faces.
   const double inner = r * (look.capRatio + 0.06);
@@ -85,25 +81,17 @@ void Cap(cairo_t* cr, double cx, double cy, const KnobLook& look)
 {
   const double rc = look.radius * look.capRatio;
   // Bevel: the cap's rim is lit on top and shaded below.
-  cairo_pattern_t* rim = cairo_pattern_create_linear(cx, cy - rc, cx, cy + rc);
-  cairo_pattern_add_color_stop_rgba(rim, 0, 1, 1, 1, 0.55);
-  cairo_pattern_add_color_stop_rgba(rim, 1, 0, 0, 0, 0.7);
-  cairo_set_source(cr, rim);
+  SetLinear(cr, cx, cy - rc, cx, cy + rc, {{0, {1, 1, 1}, 0.55}, {1, {0, 0, 0}, 0.7}});
   cairo_arc(cr, cx, cy, rc + 0.7, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(rim);
 
   if (look.metalCap)
     ConicMetal(cr, cx, cy, rc, 0.50, 0.92);
   else
   {
-    cairo_pattern_t* top = cairo_pattern_create_radial(cx - rc * 0.35, cy - rc * 0.45, 0, cx, cy, rc);
-    cairo_pattern_add_color_stop_rgb(top, 0, 0.30, 0.31, 0.33);
-    cairo_pattern_add_color_stop_rgb(top, 1, 0.08, 0.085, 0.09);
-    cairo_set_source(cr, top);
+    SetRadial(cr, cx - rc * 0.35, cy - rc * 0.45, 0, cx, cy, rc, {{0, {0.30, 0.31, 0.33}}, {1, {0.08, 0.085, 0.09}}});
     cairo_arc(cr, cx, cy, rc, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(top);
   }
   if (look.insertAlpha > 0)
   {
@@ -180,13 +168,9 @@ void DrawLfoKnob(cairo_t* cr, int frame, int frames)
   cairo_arc(cr, cx, cy, rw + 0.8, 0, 2 * M_PI);
   cairo_set_source_rgb(cr, 0.02, 0.02, 0.025);
   cairo_fill(cr);
-  cairo_pattern_t* glass = cairo_pattern_create_radial(cx, cy + rw * 0.3, 0, cx, cy, rw);
-  cairo_pattern_add_color_stop_rgb(glass, 0, 0.10, 0.08, 0.05);
-  cairo_pattern_add_color_stop_rgb(glass, 1, 0.04, 0.035, 0.03);
-  cairo_set_source(cr, glass);
+  SetRadial(cr, cx, cy + rw * 0.3, 0, cx, cy, rw, {{0, {0.10, 0.08, 0.05}}, {1, {0.04, 0.035, 0.03}}});
   cairo_arc(cr, cx, cy, rw, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(glass);
 
   const double pos = value * 4.0;
   const int a = std::min(int(pos), 3);
@@ -219,10 +203,7 @@ void DrawLfoKnob(cairo_t* cr, int frame, int frames)
   SetColour(cr, Hex(0xffd08a));
   cairo_stroke(cr);
   // A glint on the glass.
-  cairo_pattern_t* glint = cairo_pattern_create_linear(cx, cy - rw, cx, cy);
-  cairo_pattern_add_color_stop_rgba(glint, 0, 1, 1, 1, 0.16);
-  cairo_pattern_add_color_stop_rgba(glint, 1, 1, 1, 1, 0);
-  cairo_set_source(cr, glint);
+  SetLinear(cr, cx, cy - rw, cx, cy, {{0, {1, 1, 1}, 0.16}, {1, {1, 1, 1}, 0}});
   cairo_arc(cr, cx, cy - rw * 0.35, rw * 0.8, M_PI, 2 * M_PI);
   cairo_fill(cr);
   cairo_restore(cr);
@@ -248,15 +229,11 @@ void DrawEnvSlider(cairo_t* cr, int frame, int frames)
   cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
   cairo_fill(cr);
   cairo_restore(cr);
-  cairo_pattern_t* body = cairo_pattern_create_linear(0, y - 5.5, 0, y + 5.5);
-  cairo_pattern_add_color_stop_rgb(body, 0, 0.36, 0.37, 0.39);
-  cairo_pattern_add_color_stop_rgb(body, 0.5, 0.16, 0.165, 0.175);
-  cairo_pattern_add_color_stop_rgb(body, 0.52, 0.10, 0.10, 0.11);
-  cairo_pattern_add_color_stop_rgb(body, 1, 0.20, 0.205, 0.215);
   RoundedRect(cr, cx - 9, y - 5.5, 18, 11, 2);
-  cairo_set_source(cr, body);
+  SetLinear(
+      cr, 0, y - 5.5, 0, y + 5.5,
+      {{0, {0.36, 0.37, 0.39}}, {0.5, {0.16, 0.165, 0.175}}, {0.52, {0.10, 0.10, 0.11}}, {1, {0.20, 0.205, 0.215}}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(body);
   cairo_set_line_width(cr, 0.6);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.9);
   cairo_stroke(cr);

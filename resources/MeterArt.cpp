@@ -103,38 +103,28 @@ void DrawInnerNeedle(cairo_t* cr, int frame, int frames)
 void DrawGlow(cairo_t* cr, Rgb c)
 {
   const double cx = 15, cy = 15;
-  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, 15);
-  cairo_pattern_add_color_stop_rgba(p, 0.0, 1, 1, 0.92, 1.0);
-  cairo_pattern_add_color_stop_rgba(p, 0.12, Mix(c, Hex(0xffffff), 0.55).r, Mix(c, Hex(0xffffff), 0.55).g,
-                                    Mix(c, Hex(0xffffff), 0.55).b, 1.0);
-  cairo_pattern_add_color_stop_rgba(p, 0.26, c.r, c.g, c.b, 0.85);
-  cairo_pattern_add_color_stop_rgba(p, 0.5, c.r, c.g, c.b, 0.28);
-  cairo_pattern_add_color_stop_rgba(p, 0.75, c.r, c.g, c.b, 0.08);
-  cairo_pattern_add_color_stop_rgba(p, 1.0, c.r, c.g, c.b, 0.0);
-  cairo_set_source(cr, p);
+  // A white-hot core fading through the LED's colour to nothing at the frame's edge.
+  SetRadial(cr, cx, cy, 0, cx, cy, 15,
+            {{0.0, {1, 1, 0.92}},
+             {0.12, Mix(c, Hex(0xffffff), 0.55)},
+             {0.26, c, 0.85},
+             {0.5, c, 0.28},
+             {0.75, c, 0.08},
+             {1.0, c, 0.0}});
   cairo_paint(cr);
-  cairo_pattern_destroy(p);
 }
 
 void DrawLedLens(cairo_t* cr, double cx, double cy, Rgb c)
 {
   // Chrome bezel, then a dark coloured dome with a small reflection.
   cairo_arc(cr, cx, cy, 4.6, 0, 2 * M_PI);
-  cairo_pattern_t* bezel = cairo_pattern_create_linear(cx, cy - 4.6, cx, cy + 4.6);
-  cairo_pattern_add_color_stop_rgb(bezel, 0, 0.75, 0.76, 0.78);
-  cairo_pattern_add_color_stop_rgb(bezel, 1, 0.22, 0.23, 0.25);
-  cairo_set_source(cr, bezel);
+  SetLinear(cr, cx, cy - 4.6, cx, cy + 4.6, {{0, {0.75, 0.76, 0.78}}, {1, {0.22, 0.23, 0.25}}});
   cairo_fill(cr);
-  cairo_pattern_destroy(bezel);
   const Rgb dark = Mix(c, Hex(0x000000), 0.78);
-  cairo_pattern_t* dome = cairo_pattern_create_radial(cx - 0.8, cy - 1, 0.2, cx, cy, 3.4);
-  cairo_pattern_add_color_stop_rgb(dome, 0, Mix(dark, Hex(0xffffff), 0.25).r, Mix(dark, Hex(0xffffff), 0.25).g,
-                                   Mix(dark, Hex(0xffffff), 0.25).b);
-  cairo_pattern_add_color_stop_rgb(dome, 1, dark.r * 0.6, dark.g * 0.6, dark.b * 0.6);
-  cairo_set_source(cr, dome);
+  SetRadial(cr, cx - 0.8, cy - 1, 0.2, cx, cy, 3.4,
+            {{0, Mix(dark, Hex(0xffffff), 0.25)}, {1, {dark.r * 0.6, dark.g * 0.6, dark.b * 0.6}}});
   cairo_arc(cr, cx, cy, 3.4, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(dome);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
   cairo_arc(cr, cx - 1.1, cy - 1.2, 0.8, 0, 2 * M_PI);
   cairo_fill(cr);
@@ -150,14 +140,9 @@ void DrawMeterFace(cairo_t* cr)
   cairo_fill(cr);
   cairo_restore(cr);
   FaceWindow(cr, 4.0);
-  cairo_pattern_t* chrome = cairo_pattern_create_linear(kCx - 60, kCy - 90, kCx + 60, kCy + 40);
-  cairo_pattern_add_color_stop_rgb(chrome, 0, 0.85, 0.86, 0.88);
-  cairo_pattern_add_color_stop_rgb(chrome, 0.45, 0.42, 0.43, 0.45);
-  cairo_pattern_add_color_stop_rgb(chrome, 0.7, 0.7, 0.71, 0.73);
-  cairo_pattern_add_color_stop_rgb(chrome, 1, 0.25, 0.26, 0.28);
-  cairo_set_source(cr, chrome);
+  SetLinear(cr, kCx - 60, kCy - 90, kCx + 60, kCy + 40,
+            {{0, {0.85, 0.86, 0.88}}, {0.45, {0.42, 0.43, 0.45}}, {0.7, {0.7, 0.71, 0.73}}, {1, {0.25, 0.26, 0.28}}});
   cairo_fill(cr);
-  cairo_pattern_destroy(chrome);
 
   // Face: near black with a warm backlight from below the scale, so the coloured markers,
   // which add light, stand out.
@@ -167,12 +152,8 @@ void DrawMeterFace(cairo_t* cr)
   cairo_save(cr);
   FaceWindow(cr, -0.8);
   cairo_clip(cr);
-  cairo_pattern_t* light = cairo_pattern_create_radial(kCx, kCy - 10, 10, kCx, kCy - 10, kFaceRadius);
-  cairo_pattern_add_color_stop_rgb(light, 0, 0.13, 0.11, 0.085);
-  cairo_pattern_add_color_stop_rgb(light, 1, 0.045, 0.045, 0.05);
-  cairo_set_source(cr, light);
+  SetRadial(cr, kCx, kCy - 10, 10, kCx, kCy - 10, kFaceRadius, {{0, {0.13, 0.11, 0.085}}, {1, {0.045, 0.045, 0.05}}});
   cairo_paint(cr);
-  cairo_pattern_destroy(light);
 
   const Rgb ink = Hex(0xe6dcc4), red = Hex(0xe0452a);
   const double db0 = MeterValueOfDb(-3.0);
@@ -228,13 +209,9 @@ void DrawMeterFace(cairo_t* cr)
   cairo_save(cr);
   FaceWindow(cr, 0.0);
   cairo_clip(cr);
-  cairo_pattern_t* glass = cairo_pattern_create_linear(kCx, kCy - kFaceRadius, kCx, kCy);
-  cairo_pattern_add_color_stop_rgba(glass, 0, 1, 1, 1, 0.09);
-  cairo_pattern_add_color_stop_rgba(glass, 1, 1, 1, 1, 0);
-  cairo_set_source(cr, glass);
+  SetLinear(cr, kCx, kCy - kFaceRadius, kCx, kCy, {{0, {1, 1, 1}, 0.09}, {1, {1, 1, 1}, 0}});
   cairo_arc(cr, kCx - 30, kCy - 95, 110, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(glass);
   cairo_restore(cr);
 }
 

@@ -195,12 +195,9 @@ void Panel(cairo_t* cr)
   cairo_set_source_rgb(cr, 0.085, 0.09, 0.1);
   cairo_paint(cr);
   // The meter well between the plates is lit a little from above.
-  cairo_pattern_t* well = cairo_pattern_create_radial(kMeterCentreX, 60, 20, kMeterCentreX, 60, 260);
-  cairo_pattern_add_color_stop_rgba(well, 0, 0.2, 0.21, 0.23, 0.9);
-  cairo_pattern_add_color_stop_rgba(well, 1, 0.2, 0.21, 0.23, 0);
-  cairo_set_source(cr, well);
+  SetRadial(cr, kMeterCentreX, 60, 20, kMeterCentreX, 60, 260,
+            {{0, {0.2, 0.21, 0.23}, 0.9}, {1, {0.2, 0.21, 0.23}, 0}});
   cairo_paint(cr);
-  cairo_pattern_destroy(well);
 
   for (const Section& s : Sections())
   {
@@ -212,12 +209,8 @@ void Panel(cairo_t* cr)
     cairo_fill(cr);
     cairo_restore(cr);
     SectionPath(cr, s, 5);
-    cairo_pattern_t* plate = cairo_pattern_create_linear(0, 0, 0, kPanelHeight);
-    cairo_pattern_add_color_stop_rgb(plate, 0, 0.2, 0.21, 0.232);
-    cairo_pattern_add_color_stop_rgb(plate, 1, 0.155, 0.163, 0.18);
-    cairo_set_source(cr, plate);
+    SetLinear(cr, 0, 0, 0, kPanelHeight, {{0, {0.2, 0.21, 0.232}}, {1, {0.155, 0.163, 0.18}}});
     cairo_fill(cr);
-    cairo_pattern_destroy(plate);
     cairo_save(cr);
     SectionPath(cr, s, 5);
     cairo_clip(cr);
@@ -292,12 +285,8 @@ void MakerPlate(cairo_t* cr)
 {
   const Rect h = kManualHotspot;
   RoundedRect(cr, h.x0 + 0.5, h.y0 + 0.5, h.x1 - h.x0 - 1, h.y1 - h.y0 - 1, 2);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, h.y0, 0, h.y1);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.78, 0.76, 0.70);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.55, 0.53, 0.48);
-  cairo_set_source(cr, p);
+  SetLinear(cr, 0, h.y0, 0, h.y1, {{0, {0.78, 0.76, 0.70}}, {1, {0.55, 0.53, 0.48}}});
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
   SetFont(cr, 6.6, Weight::kMedium);
   SetColour(cr, Hex(0x1c1d20));
   DrawText(cr, "QUORVEL", (h.x0 + h.x1) * 0.5, (h.y0 + h.y1) * 0.5, Align::kCentre, 0.7);

@@ -16,14 +16,35 @@ void Recess(cairo_t* cr, double x, double y, double w, double h, double r)
   RoundedRect(cr, x, y, w, h, r);
   cairo_set_source_rgb(cr, 0.035, 0.037, 0.04);
   cairo_fill(cr);
-  cairo_pattern_t* lip = cairo_pattern_create_linear(0, y, 0, y + h);
-  cairo_pattern_add_color_stop_rgba(lip, 0, 0, 0, 0, 0.9);
-  cairo_pattern_add_color_stop_rgba(lip, 1, 1, 1, 1, 0.28);
   RoundedRect(cr, x + 0.3, y + 0.3, w - 0.6, h - 0.6, r);
-  cairo_set_source(cr, lip);
+  SetLinear(cr, 0, y, 0, y + h, {{0, {0, 0, 0}, 0.9}, {1, {1, 1, 1}, 0.28}});
   cairo_set_line_width(cr, 0.7);
   cairo_stroke(cr);
-  cairo_pattern_destroy(lip);
+}
+
+// A slide switch's light plastic cap with three grip ridges, across or along its travel.
+void Actuator(cairo_t* cr, double x, double y, double w, double h, bool ridgesAcross)
+{
+  RoundedRect(cr, x, y, w, h, 1.7);
+  SetLinear(cr, 0, y, 0, y + h, {{0, {0.87, 0.87, 0.85}}, {1, {0.51, 0.51, 0.49}}});
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 0.5);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+  const double cx = x + w * 0.5, cy = y + h * 0.5;
+  for (int i = -1; i <= 1; ++i)
+  {
+    if (ridgesAcross)
+    {
+      cairo_move_to(cr, x + 2, cy + i * 2.2);
+      cairo_line_to(cr, x + w - 2, cy + i * 2.2);
+    }
+    else
+    {
+      cairo_move_to(cr, cx + i * 2.2, y + 2);
+      cairo_line_to(cr, cx + i * 2.2, y + h - 2);
+    }
+  }
+  cairo_stroke(cr);
 }
 
 void HexNut(cairo_t* cr, double cx, double cy, double r)
@@ -36,13 +57,9 @@ void HexNut(cairo_t* cr, double cx, double cy, double r)
     cairo_line_to(cr, cx + r * std::cos(a), cy + r * std::sin(a));
   }
   cairo_close_path(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.85, 0.86, 0.88);
-  cairo_pattern_add_color_stop_rgb(p, 0.5, 0.55, 0.56, 0.58);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.30, 0.31, 0.33);
-  cairo_set_source(cr, p);
+  SetLinear(cr, cx - r, cy - r, cx + r, cy + r,
+            {{0, {0.85, 0.86, 0.88}}, {0.5, {0.55, 0.56, 0.58}}, {1, {0.30, 0.31, 0.33}}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(p);
   cairo_set_line_width(cr, 0.5);
   cairo_set_source_rgba(cr, 0, 0, 0, 0.7);
   cairo_stroke(cr);
@@ -63,24 +80,16 @@ void BatLever(cairo_t* cr, double cx, double cy, double dx, double dy, double le
   cairo_move_to(cr, cx + 1.2, cy + 1.8);
   cairo_line_to(cr, ex + 1.2, ey + 1.8);
   cairo_stroke(cr);
-  cairo_pattern_t* shaft = cairo_pattern_create_linear(cx - dy * 2, cy + dx * 2, cx + dy * 2, cy - dx * 2);
-  cairo_pattern_add_color_stop_rgb(shaft, 0, 0.35, 0.36, 0.38);
-  cairo_pattern_add_color_stop_rgb(shaft, 0.45, 0.95, 0.96, 0.97);
-  cairo_pattern_add_color_stop_rgb(shaft, 1, 0.45, 0.46, 0.48);
-  cairo_set_source(cr, shaft);
+  SetLinear(cr, cx - dy * 2, cy + dx * 2, cx + dy * 2, cy - dx * 2,
+            {{0, {0.35, 0.36, 0.38}}, {0.45, {0.95, 0.96, 0.97}}, {1, {0.45, 0.46, 0.48}}});
   cairo_set_line_width(cr, 2.8);
   cairo_move_to(cr, cx, cy);
   cairo_line_to(cr, ex, ey);
   cairo_stroke(cr);
-  cairo_pattern_destroy(shaft);
-  cairo_pattern_t* ball = cairo_pattern_create_radial(ex - 1, ey - 1.2, 0.2, ex, ey, 3.4);
-  cairo_pattern_add_color_stop_rgb(ball, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(ball, 0.6, 0.62, 0.63, 0.65);
-  cairo_pattern_add_color_stop_rgb(ball, 1, 0.28, 0.29, 0.31);
-  cairo_set_source(cr, ball);
+  SetRadial(cr, ex - 1, ey - 1.2, 0.2, ex, ey, 3.4,
+            {{0, {1, 1, 1}}, {0.6, {0.62, 0.63, 0.65}}, {1, {0.28, 0.29, 0.31}}});
   cairo_arc(cr, ex, ey, 3.3, 0, 2 * M_PI);
   cairo_fill(cr);
-  cairo_pattern_destroy(ball);
 }
 
 void Lamp(cairo_t* cr, double cx, double cy, double r, bool lit, Rgb colour)
@@ -90,14 +99,9 @@ void Lamp(cairo_t* cr, double cx, double cy, double r, bool lit, Rgb colour)
   cairo_fill(cr);
   if (lit)
   {
-    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r * 2.2);
-    cairo_pattern_add_color_stop_rgba(p, 0, 1, 0.95, 0.8, 1);
-    cairo_pattern_add_color_stop_rgba(p, 0.35, colour.r, colour.g, colour.b, 1);
-    cairo_pattern_add_color_stop_rgba(p, 1, colour.r, colour.g, colour.b, 0);
-    cairo_set_source(cr, p);
+    SetRadial(cr, cx, cy, 0, cx, cy, r * 2.2, {{0, {1, 0.95, 0.8}, 1}, {0.35, colour, 1}, {1, colour, 0}});
     cairo_arc(cr, cx, cy, r * 2.2, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
   }
   else
   {
@@ -127,22 +131,7 @@ void DrawSlideSwitch(cairo_t* cr, int frame, double width, double height)
   Recess(cr, 0.5, 0.5, width - 1, height - 1, 2.5);
   const double knobW = width * 0.5 - 1.5, knobH = height - 3.5;
   const double x = frame == 0 ? 1.75 : width - 1.75 - knobW, y = 1.75;
-  RoundedRect(cr, x, y, knobW, knobH, 1.6);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + knobH);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.86, 0.86, 0.84);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.52, 0.52, 0.50);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-  cairo_set_line_width(cr, 0.5);
-  for (int i = -1; i <= 1; ++i)
-  {
-    const double gx = x + knobW * 0.5 + i * 2.2;
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-    cairo_move_to(cr, gx, y + 2);
-    cairo_line_to(cr, gx, y + knobH - 2);
-    cairo_stroke(cr);
-  }
+  Actuator(cr, x, y, knobW, knobH, false);
   // The uncovered half of the slot shows a lamp-coloured mark when the switch is on.
   if (frame != 0)
   {
@@ -156,12 +145,8 @@ void DrawModSwitch(cairo_t* cr, int frame, double width, double height)
 {
   // A lit legend window above five position dots, like a stepping selector with a display.
   RoundedRect(cr, 0.5, 0.5, width - 1, height - 1, 2.5);
-  cairo_pattern_t* bezel = cairo_pattern_create_linear(0, 0, 0, height);
-  cairo_pattern_add_color_stop_rgb(bezel, 0, 0.34, 0.35, 0.37);
-  cairo_pattern_add_color_stop_rgb(bezel, 1, 0.13, 0.135, 0.145);
-  cairo_set_source(cr, bezel);
+  SetLinear(cr, 0, 0, 0, height, {{0, {0.34, 0.35, 0.37}}, {1, {0.13, 0.135, 0.145}}});
   cairo_fill(cr);
-  cairo_pattern_destroy(bezel);
   Recess(cr, 2, 1.8, width - 4, height - 6.6, 1.6);
 
   const bool off = frame == 2;
@@ -198,21 +183,7 @@ void DrawFilterShapeSwitch(cairo_t* cr, int frame, int frames)
 {
   Recess(cr, 3, 0.5, 8, 39, 2.5);
   const double travel = 39 - 14, y = 1.5 + travel * frame / double(frames - 1);
-  RoundedRect(cr, 1.5, y, 11, 12, 1.8);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + 12);
-  cairo_pattern_add_color_stop_rgb(p, 0, 0.88, 0.88, 0.86);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.50, 0.50, 0.48);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-  cairo_set_line_width(cr, 0.5);
-  for (int i = -1; i <= 1; ++i)
-  {
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-    cairo_move_to(cr, 3.5, y + 6 + i * 2.2);
-    cairo_line_to(cr, 10.5, y + 6 + i * 2.2);
-    cairo_stroke(cr);
-  }
+  Actuator(cr, 1.5, y, 11, 12, true);
 }
 
 void DrawMotorButton(cairo_t* cr, int frame, int)
@@ -225,12 +196,8 @@ void DrawMotorButton(cairo_t* cr, int frame, int)
   // Pressed in, the cap sits lower and catches less light.
   const double inset = on ? 2.0 : 1.5, drop = on ? 0.6 : 0.0;
   RoundedRect(cr, inset, inset + drop, w - 2 * inset, h - 2 * inset, 2.2);
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-  cairo_pattern_add_color_stop_rgb(p, 0, on ? 0.30 : 0.40, on ? 0.305 : 0.405, on ? 0.32 : 0.42);
-  cairo_pattern_add_color_stop_rgb(p, 1, 0.12, 0.12, 0.13);
-  cairo_set_source(cr, p);
+  SetLinear(cr, 0, 0, 0, h, {{0, {on ? 0.30 : 0.40, on ? 0.305 : 0.405, on ? 0.32 : 0.42}}, {1, {0.12, 0.12, 0.13}}});
   cairo_fill(cr);
-  cairo_pattern_destroy(p);
   Lamp(cr, 7, h * 0.5 + drop, 1.5, on, palette::kLamp);
   SetFont(cr, 6.4, Weight::kMedium);
   SetColour(cr, on ? Hex(0xffe2b0) : palette::kLegend);
