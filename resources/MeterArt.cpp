@@ -191,12 +191,6 @@ void DrawMeterFace(cairo_t* cr)
     SetColour(cr, l.db > -3.5 ? red : ink, 0.95);
     DrawText(cr, l.text, kCx + dx * 57.5, kCy + dy * 57.5, Align::kCentre);
   }
-  // Small major marks on the shared legend band.
-  for (const auto& l : legends)
-  {
-    SetColour(cr, ink, 0.8);
-    Tick(cr, MeterValueOfDb(l.db), 62, 64, 0.9);
-  }
   SetFont(cr, 5.6, Weight::kMedium);
   SetColour(cr, ink, 0.75);
   DrawText(cr, "GATE", kCx + 56, kCy + 21, Align::kCentre, 0.5);
