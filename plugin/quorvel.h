@@ -93,9 +93,14 @@ public:
 
   // -- Presets
 
-  // -- Editor
+  // -- Editor (QuorvelEditor.cpp)
+  // Stores the closing editor's draw scale in the user's display-scale preference.
+  void OnUIClose() override;
 
 private:
+  // Installs the make-graphics and layout functions of the editor.
+  void InitEditor();
+
   // Slot 0 "Empty" (the declared defaults), slots 1 to 26 the factory presets.
   void MakePresets();
 
