@@ -88,7 +88,12 @@ IPlugCLAP::IPlugCLAP(const InstanceInfo& info, const Config& config)
     mNoTimer(info.mNoTimer),
     mIOConfigIdx(std::max(FindIOConfig(2, 2), 0)),
     mInputPtrs(static_cast<size_t>(MaxNChannels(kInput)), nullptr),
-    mOutputPtrs(static_cast<size_t>(MaxNChannels(kOutput)), nullptr)
+    mOutputPtrs(static_cast<size_t>(MaxNChannels(kOutput)), nullptr),
+    mGui(*this, config.plugHasUI, config.plugHostResize, config.plugWidth, config.plugHeight,
+         [this](uint32_t width, uint32_t height) {
+           if (canUseHostGui())
+             hostGui()->request_resize(host(), width, height);
+         })
 {}
 
 // ---- Core callbacks -------------------------------------------------------------
@@ -119,6 +124,8 @@ bool IPlugCLAP::init()
 
 void IPlugCLAP::willDestroy()
 {
+  // A host may destroy the instance with its editor still open.
+  mGui.Destroy();
   DeleteTimer();
 }
 

@@ -8,6 +8,7 @@
 #include "ClapHelpersPlugin.h"
 #include "Config.h"
 #include "IPlugAPIBase.h"
+#include "IPlugCLAPGui.h"
 #include "IPlugProcessor.h"
 #include "InstanceInfo.h"
 
@@ -25,6 +26,9 @@ public:
   // -- Editor edits, on their way to the host
   void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
   void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+
+  // -- The editor took a new window size: reported to the host (main or display thread).
+  bool EditorResize(int viewWidth, int viewHeight) override { return mGui.EditorResize(viewWidth, viewHeight); }
 
 protected:
   // -- Core callbacks
@@ -73,6 +77,20 @@ protected:
   bool renderHasHardRealtimeRequirement() override { return false; }
   bool renderSetMode(clap_plugin_render_mode mode) override;
 
+  // -- clap.gui: the embedding lives in mGui
+  bool implementsGui() const override { return HasUI(); }
+  bool guiIsApiSupported(const char* api, bool isFloating) override { return mGui.IsApiSupported(api, isFloating); }
+  bool guiCreate(const char* api, bool isFloating) override { return mGui.Create(api, isFloating); }
+  void guiDestroy() override { mGui.Destroy(); }
+  bool guiSetScale(double scale) override { return mGui.SetScale(scale); }
+  bool guiShow() override { return mGui.Show(); }
+  bool guiHide() override { return mGui.Hide(); }
+  bool guiGetSize(uint32_t* width, uint32_t* height) override { return mGui.GetSize(width, height); }
+  bool guiCanResize() const override { return mGui.CanResize(); }
+  bool guiAdjustSize(uint32_t* width, uint32_t* height) override { return mGui.AdjustSize(width, height); }
+  bool guiSetSize(uint32_t width, uint32_t height) override { return mGui.SetSize(width, height); }
+  bool guiSetParent(const clap_window_t* window) override { return mGui.SetParent(window); }
+
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
 
 private:
@@ -119,6 +137,8 @@ private:
   std::vector<double> mOutputData;
   std::vector<double*> mInputPtrs;
   std::vector<double*> mOutputPtrs;
+
+  IPlugCLAPGui mGui;
 };
 
 using Plugin = IPlugCLAP;

@@ -93,13 +93,18 @@ public:
 
   // -- Presets
 
-  // -- Editor
+  // -- Editor (QuorvelEditor.cpp)
+  // Stores the closing editor's draw scale in the user's display-scale preference.
+  void OnUIClose() override;
 
   // Opens the user manual found near the module, else the maker's home page,
   // through the desktop's opener; nothing while no editor is open. Display thread.
   void OpenLegacyManual();
 
 private:
+  // Installs the make-graphics and layout functions of the editor.
+  void InitEditor();
+
   // Slot 0 "Empty" (the declared defaults), slots 1 to 26 the factory presets.
   void MakePresets();
 

@@ -93,7 +93,10 @@ TEST_P(WindowSize, OpensInsideTheParentAtThePixelSizeAndShowsThePanel)
 
 INSTANTIATE_TEST_SUITE_P(ScaleRules, WindowSize,
                          ::testing::Values(SizeCase{1.f, 1.f, 790, 350}, SizeCase{1.25f, 1.f, 987, 437},
-                                           SizeCase{2.5f, 1.f, 1975, 875}, SizeCase{1.25f, 2.f, 1974, 874}));
+                                           SizeCase{2.5f, 1.f, 1975, 875}, SizeCase{1.25f, 2.f, 1974, 874}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST(EditorWindow, DirtyControlIsRedrawnAtTheNextTickAndNothingElseChanges)
 {
