@@ -94,6 +94,9 @@ public:
   // -- Presets
 
   // -- Editor (QuorvelEditor.cpp)
+  // Timer thread, every 20 ms: the meter snapshot into the panel's display controls and
+  // motorized knobs; nothing while no editor is open.
+  void OnIdle() override;
   // Stores the closing editor's draw scale in the user's display-scale preference.
   void OnUIClose() override;
 
@@ -104,6 +107,8 @@ public:
 private:
   // Installs the make-graphics and layout functions of the editor.
   void InitEditor();
+  // Attaches the panel's 84 controls to a new editor context. Main thread.
+  void LayoutEditor(iplug::igraphics::IGraphics* graphics);
 
   // Slot 0 "Empty" (the declared defaults), slots 1 to 26 the factory presets.
   void MakePresets();
