@@ -16,6 +16,7 @@
 #include "kit/IPlugCLAP.h"
 #include "plugin/MeterSnapshot.h"
 #include "plugin/ModSrc.h"
+#include "plugin/TailLength.h"
 
 #include <array>
 #include <atomic>
@@ -255,4 +256,7 @@ protected:
   int32_t mMeterCountdown = 1;
   int32_t mMeterInterval = 1;
   MeterSnapshot mMeterSnapshot;
+
+  // The host's tail, kept with the values it was computed from.
+  TailLength mTailLength;
 };
