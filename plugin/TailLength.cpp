@@ -27,6 +27,9 @@ constexpr double kLadderLeastCompensation = 0.93315;
 constexpr double kButterworthQ = 0.7071067811865475;
 
 constexpr double kTailInfinite = INT32_MAX;
+// A ring that takes longer than this to die away is a sound that sustains itself (the
+// ladder at full resonance with a low cutoff decays over minutes in theory).
+constexpr double kSustainSeconds = 30.0;
 
 // The ranges of the destinations, as the engine computes their curves.
 constexpr double kCutoffMin = 10.0, kCutoffMax = 18000.0, kCutoffShape = 2.5;
@@ -308,7 +311,7 @@ uint32_t TailLength::Compute(const TailSettings& s)
     ring(AllPassDecayRate(kChorusDryAllPassHz, sr), s.phaserOn ? kClipLevel : intoPhaser);
   }
 
-  if (!decays || !(samples < kTailInfinite))
+  if (!decays || !(samples < std::min(kTailInfinite, kSustainSeconds * sr)))
     return static_cast<uint32_t>(kTailInfinite);
   return static_cast<uint32_t>(std::ceil(samples));
 }

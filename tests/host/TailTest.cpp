@@ -152,11 +152,11 @@ protected:
 };
 
 // Every stage on and ringing hard, in each cutoff shape.
-Settings FullChain(const char* shape, const char* resonance, const char* phaserFeedback)
+Settings FullChain(const char* shape, const char* resonance, const char* phaserFeedback, const char* cutoff = "400")
 {
   return {{"cutoff filter enable", "on"},
           {"cutoff filter shape", shape},
-          {"cutoff filter frequency", "400"},
+          {"cutoff filter frequency", cutoff},
           {"resonance", resonance},
           {"high pass frequency", "10"},
           {"drive enable", "on"},
@@ -188,12 +188,16 @@ TEST_F(Tail, TheFullChainWithStrongResonanceAndFeedback)
   }
 }
 
-// Full resonance self-oscillates and full phaser feedback keeps circulating: both
-// are infinite, and both really go on sounding.
+// Full resonance self-oscillates (low and high cutoffs; around 5 kHz the ladder's
+// tuning fit leaves it just short of it) and full phaser feedback keeps circulating:
+// the tail is infinite, and the sound really goes on.
 TEST_F(Tail, AStageThatSustainsItselfMakesItInfinite)
 {
+  const auto fullResonance = [](const char* cutoff) { return FullChain("low pass", "1", "0", cutoff); };
   for (const auto& [what, settings] :
-       {std::pair{"full resonance", FullChain("low pass", "1", "0")},
+       {std::pair{"full resonance at 20 Hz", fullResonance("20")},
+        std::pair{"full resonance at 400 Hz", fullResonance("400")},
+        std::pair{"full resonance at 12 kHz", fullResonance("12000")},
         std::pair{"full phaser feedback", Settings{{"phaser enable", "on"}, {"phaser feedback", "1"}}}})
   {
     SCOPED_TRACE(what);
