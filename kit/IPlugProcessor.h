@@ -52,6 +52,7 @@ public:
 
   double GetSampleRate() const { return mSampleRate; }
   int GetBlockSize() const { return mBlockSize; }
+  bool GetRenderingOffline() const { return mRenderingOffline; }
 
   // How many samples the plug-in can still sound after its input goes silent;
   // kTailInfinite (or more) while it can sustain itself. Set on the audio thread
@@ -59,7 +60,6 @@ public:
   static constexpr uint32_t kTailInfinite = INT32_MAX;
   uint32_t GetTailSize() const { return mTailSize.load(std::memory_order_relaxed); }
   void SetTailSize(uint32_t samples) { mTailSize.store(samples, std::memory_order_relaxed); }
-  bool GetRenderingOffline() const { return mRenderingOffline; }
 
   int NIOConfigs() const { return static_cast<int>(mIOConfigs.size()); }
   const IOConfig& GetIOConfig(int idx) const { return mIOConfigs[static_cast<size_t>(idx)]; }

@@ -13,8 +13,7 @@ namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
 
-// Each mode rings from the loudest the chain can feed it with a full-scale input down
-// to -60 dBFS at the output.
+// -60 dBFS.
 constexpr double kQuiet = 0.001;
 // The inter-stage clip holds the signal to 4 before drive, phaser and chorus.
 constexpr double kClipLevel = 4.0;
@@ -26,7 +25,7 @@ constexpr double kDriveWetLevel = 2.0;
 constexpr double kLadderLeastCompensation = 0.93315;
 constexpr double kButterworthQ = 0.7071067811865475;
 
-constexpr double kTailInfinite = INT32_MAX;
+constexpr double kTailInfinite = iplug::IPlugProcessor::kTailInfinite;
 // A ring that takes longer than this to die away is a sound that sustains itself (the
 // ladder at full resonance with a low cutoff decays over minutes in theory).
 constexpr double kSustainSeconds = 30.0;
@@ -65,57 +64,76 @@ Range ModulationRange(double sourceValue, double strength)
 }
 
 // True when every root of x^N + a[1] x^(N-1) + ... + a[N] lies strictly inside the
-// circle of the given radius (a[0] is 1): the Schur-Cohn step-down test on the
+// circle of radius exp(-decay) (a[0] is 1): the Schur-Cohn step-down test on the
 // polynomial scaled to the unit circle.
 template <size_t N>
-bool RootsWithin(const std::array<double, N + 1>& a, double radius)
+bool RootsWithin(const std::array<double, N + 1>& a, double decay)
 {
+  const double grow = std::exp(decay);
   std::array<double, N + 1> c;
   double scale = 1.0;
-  for (size_t i = 0; i <= N; ++i, scale /= radius)
+  for (size_t i = 0; i <= N; ++i, scale *= grow)
     c[i] = a[i] * scale;
   for (size_t m = N; m >= 1; --m)
   {
     const double k = c[m];
     if (!(std::fabs(k) < 1.0))
       return false;
-    const std::array<double, N + 1> prev = c;
-    for (size_t i = 1; i < m; ++i)
-      c[i] = (prev[i] - k * prev[m - i]) / (1.0 - k * k);
+    const double norm = 1.0 / (1.0 - k * k);
+    for (size_t i = 1, j = m - 1; i <= j; ++i, --j)
+    {
+      const double ci = c[i], cj = c[j];
+      c[i] = (ci - k * cj) * norm;
+      c[j] = (cj - k * ci) * norm;
+    }
   }
   return true;
 }
 
 // Decay of the slowest mode of the recursion whose characteristic polynomial is a,
-// in nepers per sample; 0 when it does not decay.
+// in nepers per sample, to within 2 %, rounded towards the slower; 0 when it does not
+// decay, or so slowly (1e-8 per sample) that it sustains at any rate.
 template <size_t N>
 double DecayRate(const std::array<double, N + 1>& a)
 {
-  if (!RootsWithin<N>(a, 1.0))
+  double slower = 1e-8, faster = 4.0;
+  if (!RootsWithin<N>(a, slower))
     return 0.0;
-  double lo = 0.0, hi = 1.0;
-  for (int i = 0; i < 64; ++i)
+  if (RootsWithin<N>(a, faster))
+    return faster;
+  for (int i = 0; i < 10; ++i)
   {
-    const double mid = 0.5 * (lo + hi);
-    (RootsWithin<N>(a, mid) ? hi : lo) = mid;
+    const double mid = std::sqrt(slower * faster);
+    (RootsWithin<N>(a, mid) ? slower : faster) = mid;
   }
-  return -std::log(hi);
+  return slower;
 }
 
 // The ladder in small signals: four one-poles u -> p s[n-1] + g u, fed back by k from
 // the half-sample averaged output of the sample before. Its denominator is
 // (1 - p x)^4 + k g^4 / 2 (x + x^2) in x = 1/z.
-double LadderDecayRate(double cutoffHz, double resonance, double sampleRate)
+double LadderDecayRate(MoogLadder& ladder, double cutoffHz)
 {
-  MoogLadder ladder;
-  ladder.Reset(sampleRate);
-  ladder.SetResonance(resonance);
   ladder.SetFreq(cutoffHz);
   // The saturation leaves 0 with slope 1/2 at a thermal scale of 5e-5.
   const double g = ladder.GetTune() * 5e-5 * 0.5;
   const double p = 1.0 - g;
   const double kg4 = ladder.GetFeedbackGain() * g * g * g * g * 0.5;
   return DecayRate<4>({1.0, kg4 - 4.0 * p, 6.0 * p * p + kg4, -4.0 * p * p * p, p * p * p * p});
+}
+
+// The slowest the ladder rings anywhere in a cutoff range. Lower cutoffs ring longer,
+// but the resonance compensation peaks mid-range and the top of the range is held to
+// a quarter of the rate: look across the whole reach, an octave at a time.
+double LadderDecayRate(double lowHz, double highHz, double resonance, double sampleRate)
+{
+  MoogLadder ladder;
+  ladder.Reset(sampleRate);
+  ladder.SetResonance(resonance);
+  double slowest = LadderDecayRate(ladder, highHz);
+  for (double hz = lowHz; hz < highHz; hz *= 2.0)
+    slowest = std::min(slowest, LadderDecayRate(ladder, hz));
+  return slowest;
 }
 
 // A cookbook biquad with Q above 1/2 has complex poles of radius sqrt((1 - alpha) / (1 + alpha)),
@@ -278,12 +296,7 @@ uint32_t TailLength::Compute(const TailSettings& s)
 
   if (s.filterOn)
   {
-    // Lower cutoffs ring longer, but the resonance compensation peaks mid-range:
-    // look across the whole reach, an octave at a time.
-    double slowest = LadderDecayRate(s.cutoffLowHz, s.resonance, sr);
-    for (double hz = 2.0 * s.cutoffLowHz; hz < s.cutoffHighHz; hz *= 2.0)
-      slowest = std::min(slowest, LadderDecayRate(hz, s.resonance, sr));
-    slowest = std::min(slowest, LadderDecayRate(s.cutoffHighHz, s.resonance, sr));
+    const double slowest = LadderDecayRate(s.cutoffLowHz, s.cutoffHighHz, s.resonance, sr);
     const double level = clip(s.inputGain * ladderPeak * bandGain) * phaserGain(s.cutoffLowHz);
     ring(slowest, level);
     if (bandCornerHz > 0.0)
@@ -296,7 +309,8 @@ uint32_t TailLength::Compute(const TailSettings& s)
 
   // The drive's envelope only scales the signal it follows; its low-passes ring.
   if (s.driveOn)
-    ring(LadderDecayRate(kDriveLadderHz, kDriveLadderResonance, sr), kClipLevel * phaserGain(kDriveLadderHz));
+    ring(LadderDecayRate(kDriveLadderHz, kDriveLadderHz, kDriveLadderResonance, sr),
+         kClipLevel * phaserGain(kDriveLadderHz));
 
   if (s.phaserOn)
   {

@@ -2,17 +2,19 @@
 // tail extension.
 //
 // Every stage that remembers its past rings down after the input stops: the ladder
-// (its resonance the slower, the lower its cutoff), the resonant high-pass of the
-// band-pass shapes, the always-on high-pass, the drive's envelope and low-passes,
-// the phaser's feedback loop through its all-passes, and the chorus's delay line.
-// Each stage's slowest decay comes from its small-signal model at the settings the
-// modulation can reach that ring longest; the stages' times to fall far below
-// hearing add up, which bounds the chain from above rather than guessing it. A stage
-// that can sustain itself (the ladder at full resonance, the phaser at full
-// feedback) makes the tail infinite.
+// (the longer, the higher its resonance and the lower its cutoff), the resonant
+// high-pass of the band-pass shapes, the always-on high-pass, the drive's low-passes,
+// the phaser's all-passes and its feedback loop, and the chorus's delay line and
+// all-pass. Each stage's slowest mode comes from its small-signal model at the
+// settings its modulation can reach that ring longest, and rings from the loudest a
+// full-scale input can make it at the output (what the stages before it let through
+// at its frequency, the stages after it add) down to -60 dBFS. The stages' times add
+// up: a bound from above, not a guess. A stage that sustains itself (the ladder at
+// full resonance, the phaser at full feedback) or rings for longer than half a minute
+// makes the tail infinite.
 //
-// Cheap and bounded: a few dozen fixed-size root tests, and only when a value the
-// tail depends on changed since the last call.
+// Cheap and bounded: a few dozen fixed-size root tests, a few microseconds, and only
+// when a value the tail depends on changed since the last call.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +46,8 @@ struct TailSettings
 class TailLength
 {
 public:
-  // Samples until the output has fallen below about -100 dB of anything the engine
-  // can hold; INT32_MAX while a stage sustains itself.
+  // Samples until the output stays below -60 dBFS after a full-scale input stops;
+  // INT32_MAX (CLAP's infinite) while a stage sustains itself.
   static uint32_t Compute(const TailSettings& settings);
 
   // Compute for the current values, recomputed only when they changed.
