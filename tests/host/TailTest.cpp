@@ -15,9 +15,7 @@
 #include <utility>
 #include <vector>
 
-using quorvel::host::AudioBuffers;
 using quorvel::host::CallThread;
-using quorvel::host::HostedPlugin;
 using quorvel::host::InputEventList;
 using quorvel::host::OutputEventList;
 using quorvel::host::PluginInstance;
