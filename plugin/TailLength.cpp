@@ -31,9 +31,9 @@ constexpr double kTailInfinite = iplug::IPlugProcessor::kTailInfinite;
 constexpr double kSustainSeconds = 30.0;
 
 // The ranges of the destinations, as the engine computes their curves.
-constexpr double kCutoffMin = 10.0, kCutoffMax = 18000.0, kCutoffShape = 2.5;
-constexpr double kChorusDelayShape = 1.5;
-constexpr double kOutputMax = 2.0;
+constexpr const ParamRow& kCutoffRow = kParamTable[kCutoffFilterFrequency];
+constexpr const ParamRow& kOutputRow = kParamTable[kOutput];
+constexpr double kChorusDelayShape = kParamTable[kChorusDelay].shape;
 constexpr double kPhaserMinHz = 10.0, kPhaserMaxHz = 18000.0;
 constexpr double kPhaserSweepOctaves = 3.0;
 constexpr double kPhaserStage1LowHz = 880.0 / 8.0; // its own LFO sweeps it three octaves down
@@ -210,12 +210,14 @@ TailSettings TailSettings::FromParams(const PendingParamValues& p, double sample
   const auto mod = [&p](EParams source, EParams strength) { return ModulationRange(p[source], p[strength]); };
   TailSettings s;
   s.inputGain = std::pow(10.0, p[kInputTrim] / 20.0);
-  s.outputGain = LinearRange(0.0, kOutputMax, p[kOutput], mod(kOutputModulationSource, kOutputModulationStrength)).hi;
+  s.outputGain =
+      LinearRange(kOutputRow.min, kOutputRow.max, p[kOutput], mod(kOutputModulationSource, kOutputModulationStrength))
+          .hi;
   s.filterOn = p[kCutoffFilterEnable] >= 0.5;
   if (s.filterOn)
   {
     s.cutoffShape = std::clamp(static_cast<int>(std::lround(p[kCutoffFilterShape])), 0, 2);
-    const Range cutoff = ShapedRange(kCutoffMin, kCutoffMax, kCutoffShape, p[kCutoffFilterFrequency],
+    const Range cutoff = ShapedRange(kCutoffRow.min, kCutoffRow.max, kCutoffRow.shape, p[kCutoffFilterFrequency],
                                      mod(kCutoffFilterModulationSource, kCutoffFilterModulationStrength));
     s.cutoffLowHz = cutoff.lo;
     s.cutoffHighHz = cutoff.hi;
