@@ -18,6 +18,7 @@
 #include "plugin/ModSrc.h"
 #include "plugin/QuorvelParams.h"
 #include "plugin/QuorvelVersion.h"
+#include "plugin/TailLength.h"
 
 #include <array>
 #include <atomic>
@@ -213,4 +214,7 @@ protected:
   int32_t mMeterCountdown = 1;
   int32_t mMeterInterval = 1;
   MeterSnapshot mMeterSnapshot;
+
+  // The host's tail, kept with the values it was computed from.
+  TailLength mTailLength;
 };
