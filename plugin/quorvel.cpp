@@ -249,7 +249,7 @@ std::string gPluginPath;
 std::unique_ptr<clap_plugin_descriptor_t> gPluginDesc;
 uint32_t gClapEntryInitCount = 0;
 
-bool clap_init(const char* pluginPath)
+bool clap_init(const char* pluginPath) noexcept
 {
   if (!pluginPath || !*pluginPath)
     return false;
@@ -294,7 +294,7 @@ bool clap_init(const char* pluginPath)
   }
 }
 
-void clap_deinit()
+void clap_deinit() noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (gClapEntryInitCount == 0)
@@ -306,18 +306,19 @@ void clap_deinit()
   }
 }
 
-uint32_t clap_get_plugin_count(const clap_plugin_factory_t*)
+uint32_t clap_get_plugin_count(const clap_plugin_factory_t*) noexcept
 {
   return 1;
 }
 
-const clap_plugin_descriptor_t* clap_get_plugin_descriptor(const clap_plugin_factory_t*, uint32_t index)
+const clap_plugin_descriptor_t* clap_get_plugin_descriptor(const clap_plugin_factory_t*, uint32_t index) noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   return index == 0 && gClapEntryInitCount > 0 ? gPluginDesc.get() : nullptr;
 }
 
-const clap_plugin_t* clap_create_plugin(const clap_plugin_factory_t*, const clap_host_t* host, const char* pluginId)
+const clap_plugin_t* clap_create_plugin(const clap_plugin_factory_t*, const clap_host_t* host,
+                                        const char* pluginId) noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (!host || !pluginId || !gPluginDesc || gClapEntryInitCount == 0 || host->clap_version.major == 0 ||
@@ -343,20 +344,20 @@ const clap_plugin_factory_t clap_factory = {clap_get_plugin_count, clap_get_plug
 const clap_preset_discovery_provider_descriptor_t gPresetProviderDesc = {CLAP_VERSION, kPluginId,
                                                                          "Quorvel Factory Presets", kVendorName};
 
-uint32_t clap_preset_provider_count(const clap_preset_discovery_factory_t*)
+uint32_t clap_preset_provider_count(const clap_preset_discovery_factory_t*) noexcept
 {
   return 1;
 }
 
 const clap_preset_discovery_provider_descriptor_t*
-clap_preset_provider_descriptor(const clap_preset_discovery_factory_t*, uint32_t index)
+clap_preset_provider_descriptor(const clap_preset_discovery_factory_t*, uint32_t index) noexcept
 {
   return index == 0 ? &gPresetProviderDesc : nullptr;
 }
 
 const clap_preset_discovery_provider_t* clap_create_preset_provider(const clap_preset_discovery_factory_t*,
                                                                     const clap_preset_discovery_indexer_t* indexer,
-                                                                    const char* providerId)
+                                                                    const char* providerId) noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (gClapEntryInitCount == 0 || !indexer || !indexer->declare_location || indexer->clap_version.major == 0 ||
@@ -379,7 +380,7 @@ const clap_preset_discovery_provider_t* clap_create_preset_provider(const clap_p
 const clap_preset_discovery_factory_t clap_preset_factory = {
     clap_preset_provider_count, clap_preset_provider_descriptor, clap_create_preset_provider};
 
-const void* clap_get_factory(const char* factoryId)
+const void* clap_get_factory(const char* factoryId) noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (gClapEntryInitCount == 0 || !factoryId)
