@@ -30,6 +30,11 @@ int main(int argc, char** argv)
   for (int i = 1; i < argc; ++i)
   {
     const std::filesystem::path path(argv[i]);
+    if (!std::filesystem::exists(path))
+    {
+      std::fprintf(stderr, "%s: not found\n", argv[i]);
+      return 1;
+    }
     if (!std::filesystem::is_directory(path))
     {
       RunOn(path);
@@ -45,6 +50,11 @@ int main(int argc, char** argv)
       }
     }
   }
+  if (inputs == 0)
+  {
+    std::fprintf(stderr, "No input: every fuzz target keeps its seeds in tests/fuzz/corpus/<target>/\n");
+    return 1;
+  }
   std::printf("%d inputs, no finding\n", inputs);
-  return inputs > 0 ? 0 : 1;
+  return 0;
 }
