@@ -196,12 +196,15 @@ TEST_F(PanelInHost, ADraggedKnobChangesItsParameterForTheHostAndTheSavedState)
   };
   const double before = *instance().ParamValue(kCutoffParam);
   const double savedBefore = savedCutoff();
+  Grab(); // the editor draws, so its display loop takes input
   // The cutoff knob, 48 pixels at (174, 64), stands at its top: dragged down from its centre.
   Pointer(198, 88);
   Button(true);
   for (int y = 90; y <= 150; y += 4)
     Pointer(198, y);
   Button(false);
+  // The display loop takes the drag at its next frames.
+  EXPECT_TRUE(WaitFor([&] { return *instance().ParamValue(kCutoffParam) < before; }, std::chrono::seconds(10)));
 
   const auto values = Process(1, 0.0, nullptr);
   const double after = *instance().ParamValue(kCutoffParam);
