@@ -106,7 +106,16 @@ HostCalls Host::Calls() const
 void Host::ClearCalls()
 {
   std::lock_guard lock(mMutex);
+  mClearedViolations.insert(mClearedViolations.end(), mCalls.violations.begin(), mCalls.violations.end());
   mCalls = HostCalls{};
+}
+
+std::vector<std::string> Host::AllViolations() const
+{
+  std::lock_guard lock(mMutex);
+  std::vector<std::string> all = mClearedViolations;
+  all.insert(all.end(), mCalls.violations.begin(), mCalls.violations.end());
+  return all;
 }
 
 Host& Host::From(const clap_host_t* host)

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "clap/clap.h"
 #include "tools/host/HostCalls.h"
@@ -77,6 +78,8 @@ public:
   // --- What the plug-in did -------------------------------------------------------
   HostCalls Calls() const;
   void ClearCalls();
+  // Every wrong-thread or malformed call since the host was made, ClearCalls or not.
+  std::vector<std::string> AllViolations() const;
   // Takes the pending request_callback or request_flush (true if there was one).
   bool TakeCallbackRequest() { return mCallbackPending.exchange(false); }
   bool TakeFlushRequest() { return mFlushPending.exchange(false); }
@@ -129,6 +132,7 @@ private:
   // The plug-in may call from its own threads (timers, editor) as well.
   mutable std::mutex mMutex;
   HostCalls mCalls;
+  std::vector<std::string> mClearedViolations;
 };
 
 } // namespace quorvel::host

@@ -1,0 +1,204 @@
+#include "dsp/Phaser.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "TestSignals.h"
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+Phaser MakePhaser()
+{
+  Phaser phaser;
+  phaser.Reset(kRate);
+  return phaser;
+}
+
+// Runs two phasers on the same noise, a's modulation values against b's, and fails at
+// the first sample where their outputs part. A property of the phaser against itself,
+// so the test does not rebuild its stages.
+void ExpectSameOutput(Phaser& a, const double (&ma)[3], Phaser& b, const double (&mb)[3], int samples, bool rightOfA)
+{
+  Noise noise;
+  for (int i = 0; i < samples; ++i)
+  {
+    const double inL = noise(), inR = noise();
+    double al = inL, ar = inR, bl = inL, br = inR;
+    a.ProcessNoLFO(&al, &ar, ma[0], ma[1], ma[2]);
+    b.ProcessNoLFO(&bl, &br, mb[0], mb[1], mb[2]);
+    ASSERT_NEAR(rightOfA ? ar : al, bl, 1e-9) << "sample " << i;
+  }
+}
+
+Phaser MakeStillPhaser(double f2, double f3, double f4, double feedback)
+{
+  Phaser phaser = MakePhaser();
+  phaser.SetLFOFreq(0.0);
+  phaser.mSuperStereo = false;
+  phaser.mFeedback = feedback;
+  phaser.SetFreq1(f2);
+  phaser.SetFreq2(f3);
+  phaser.SetFreq3(f4);
+  return phaser;
+}
+} // namespace
+
+TEST(Phaser, LevelZeroOutputsTheInputExactly)
+{
+  Phaser phaser = MakePhaser();
+  phaser.SetPhaserLevel(0.0);
+  Noise noise;
+  for (int i = 0; i < 4096; ++i)
+  {
+    const double inL = noise(), inR = noise();
+    double l = inL, r = inR;
+    phaser.ProcessNoLFO(&l, &r, 0.3, -0.2, 0.9);
+    ASSERT_EQ(l, inL);
+    ASSERT_EQ(r, inR);
+  }
+}
+
+TEST(Phaser, SuperStereoOffCarriesOneWetSignalOnBothSides)
+{
+  Phaser phaser = MakePhaser();
+  phaser.mSuperStereo = false;
+  Noise noise;
+  for (int i = 0; i < 4096; ++i)
+  {
+    double l = noise(), r = noise();
+    phaser.ProcessNoLFO(&l, &r, 0.5, 0.5, 0.5);
+    ASSERT_EQ(l, r);
+  }
+}
+
+TEST(Phaser, SuperStereoRightChainIsTheLeftWithMirroredSweeps)
+{
+  // With the LFO stopped at phase 0, stage 1 of both chains sits unswept (the triangle
+  // is 0 at phase 0 and half a cycle on), so the right chain under m is the left under -m.
+  Phaser stereo = MakePhaser();
+  Phaser mirrored = MakePhaser();
+  for (Phaser* phaser : {&stereo, &mirrored})
+  {
+    phaser->SetLFOFreq(0.0);
+    phaser->SetFreq1(1000.0);
+    phaser->SetFreq2(200.0);
+    phaser->SetFreq3(4000.0);
+    phaser->mFeedback = 0.5;
+  }
+  ExpectSameOutput(stereo, {1.0, -1.0 / 3.0, 0.25}, mirrored, {-1.0, 1.0 / 3.0, -0.25}, 96000, true);
+
+  // With the LFO running, the right chain's stage 1 sweeps elsewhere: the sides part
+  // even on a mono input with no modulation.
+  Phaser running = MakePhaser();
+  Noise noise;
+  double difference = 0.0;
+  for (int i = 0; i < 48000; ++i)
+  {
+    double l = noise(), r = l;
+    running.ProcessNoLFO(&l, &r, 0.0, 0.0, 0.0);
+    difference = std::max(difference, std::abs(l - r));
+  }
+  EXPECT_GT(difference, 0.01);
+}
+
+TEST(Phaser, SweepsStayWithinTenHzTo18kHz)
+{
+  // A stage set to setHz and swept by m sounds as one set to effectiveHz and not swept:
+  // m moves it by 8^m, within 10 Hz to 18 kHz.
+  struct Case
+  {
+    double setHz, m, effectiveHz;
+  };
+  const Case cases[] = {
+      {1000.0, 1.0, 8000.0},   {1000.0, -1.0, 125.0},   {5000.0, 1.0, 18000.0}, {50.0, -1.0, 10.0},
+      {5.0, 0.0, 10.0},        {5.0, -1.0, 10.0},       {5.0, 1.0, 80.0},       {20000.0, 0.0, 18000.0},
+      {20000.0, 1.0, 18000.0}, {20000.0, -1.0, 2250.0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(testing::Message() << c.setHz << " Hz, m " << c.m);
+    Phaser swept = MakeStillPhaser(c.setHz, 3400.0, 110.0, 0.0);
+    Phaser set = MakeStillPhaser(c.effectiveHz, 3400.0, 110.0, 0.0);
+    ExpectSameOutput(swept, {c.m, 0.0, 0.0}, set, {0.0, 0.0, 0.0}, 1024, false);
+  }
+}
+
+TEST(Phaser, StagesTwoToFourStandStillUntilTheirFrequencyIsSet)
+{
+  Phaser modulated = MakePhaser();
+  Phaser still = MakePhaser();
+  for (Phaser* phaser : {&modulated, &still})
+  {
+    phaser->SetLFOFreq(0.0);
+    phaser->mSuperStereo = false;
+  }
+  ExpectSameOutput(modulated, {1.0, -1.0, 0.5}, still, {0.0, 0.0, 0.0}, 1024, false);
+
+  // Once set, the same modulation moves them.
+  modulated.SetFreq1(3400.0);
+  still.SetFreq1(3400.0);
+  double ml = 0.5, mr = 0.5, sl = 0.5, sr = 0.5;
+  for (int i = 0; i < 64; ++i)
+  {
+    modulated.ProcessNoLFO(&ml, &mr, 1.0, 0.0, 0.0);
+    still.ProcessNoLFO(&sl, &sr, 0.0, 0.0, 0.0);
+  }
+  EXPECT_GT(std::abs(ml - sl), 1e-6);
+}
+
+// Feedback 1 closes a unity loop around unity-gain all-passes: marginally stable,
+// so its level creeps up like a random walk until the saturation holds it.
+TEST(Phaser, StaysFiniteAndRecoversAfterReset)
+{
+  struct Case
+  {
+    bool superStereo;
+    double feedback, bound;
+  };
+  for (const Case& c : {Case{false, 0.7, 10.0}, Case{true, 0.7, 10.0}, Case{false, 1.0, 1e4}, Case{true, 1.0, 1e4}})
+  {
+    Phaser phaser = MakePhaser();
+    phaser.mSuperStereo = c.superStereo;
+    phaser.mFeedback = c.feedback;
+    phaser.SetFreq1(3400.0);
+    phaser.SetFreq2(110.0);
+    phaser.SetFreq3(12000.0);
+    Noise noise;
+    double peak = 0.0;
+    for (int i = 0; i < 10 * 48000; ++i)
+    {
+      const bool silent = (i / 48000) % 2 == 1;
+      double l = silent ? 0.0 : noise(), r = silent ? 0.0 : noise();
+      const double m = std::sin(i * 1e-4);
+      phaser.ProcessNoLFO(&l, &r, m, -m, 0.5 * m);
+      peak = std::max({peak, std::abs(l), std::abs(r)});
+    }
+    EXPECT_LT(peak, c.bound) << c.superStereo << " " << c.feedback; // also false for NaN
+
+    double l = std::nan(""), r = 0.0;
+    phaser.ProcessNoLFO(&l, &r, 0.0, 0.0, 0.0);
+    phaser.Reset(kRate);
+    l = r = 0.5;
+    phaser.ProcessNoLFO(&l, &r, 0.0, 0.0, 0.0);
+    EXPECT_TRUE(std::isfinite(l) && std::isfinite(r)) << c.superStereo;
+  }
+}
+
+TEST(Phaser, LfoOnlyVariantRunsBothChains)
+{
+  Phaser phaser = MakePhaser();
+  Noise noise;
+  double difference = 0.0;
+  for (int i = 0; i < 48000; ++i)
+  {
+    double l = noise(), r = l;
+    phaser.Process(&l, &r);
+    ASSERT_TRUE(std::isfinite(l) && std::isfinite(r));
+    difference = std::max(difference, std::abs(l - r));
+  }
+  EXPECT_GT(difference, 0.01); // the right chain sweeps a quarter cycle away
+}
