@@ -99,6 +99,8 @@ public:
   double GetStep() const { return mStep; }
   double GetDefault(bool normalized = false) const { return normalized ? ToNormalized(mDefault) : mDefault; }
 
+  // How many values have a display text of their own.
+  int NDisplayTexts() const { return static_cast<int>(mDisplayTexts.size()); }
   // The display text set for this value, or null.
   const char* GetDisplayText(double value) const;
 

@@ -1,6 +1,8 @@
 #include "IPlugAPIBase.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace iplug
 {
@@ -29,12 +31,23 @@ void IPlugAPIBase::DeleteTimer()
 
 void IPlugAPIBase::OnTimer(Timer&)
 {
+  // The editor lock keeps an editor from being built or torn down while the
+  // changes and the idle hook reach its controls.
+  std::lock_guard lock(EditorLock());
   // Emptied at every tick, editor or not: a queue left to fill would drop
   // every later change and hand an editor only stale ones.
   ParamTuple change;
   while (mParamChangeFromProcessor.Pop(change))
     SendParameterValueFromDelegate(change.idx, change.value, false);
   OnIdle();
+}
+
+void IPlugAPIBase::ConstrainEditorResize(int& width, int& height) const
+{
+  if (mConfig.plugMaxWidth > 0)
+    width = std::clamp(width, mConfig.plugMinWidth, mConfig.plugMaxWidth);
+  if (mConfig.plugMaxHeight > 0)
+    height = std::clamp(height, mConfig.plugMinHeight, mConfig.plugMaxHeight);
 }
 
 void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue)

@@ -39,9 +39,10 @@ public:
 
   // -- Edits in the editor: the parameter is set, the change is queued for
   // the host, then OnParamChange runs. A gesture brackets a drag.
-  void SendParameterValueFromUI(int paramIdx, double normalizedValue);
-  virtual void BeginInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
-  virtual void EndInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
+  void SendParameterValueFromUI(int paramIdx, double normalizedValue) override;
+
+  // The configured editor size range.
+  void ConstrainEditorResize(int& width, int& height) const override;
 
 protected:
   // The wrapper's way of telling the host about an edit.

@@ -34,9 +34,9 @@ class IPluginBase : public igraphics::IGEditorDelegate
 public:
   IPluginBase(int nParams, int nPresets);
 
-  int NParams() const { return static_cast<int>(mParams.size()); }
-  IParam* GetParam(int paramIdx);
-  const IParam* GetParam(int paramIdx) const;
+  int NParams() const override { return static_cast<int>(mParams.size()); }
+  IParam* GetParam(int paramIdx) override;
+  const IParam* GetParam(int paramIdx) const override;
 
   // -- Preset slots. Each Make... call fills the first free slot and answers
   // false when none is left; a null name is stored as "Empty".

@@ -63,6 +63,7 @@ Quorvel::Quorvel(const iplug::InstanceInfo& info)
   for (int i = 0; i < kNumParams; ++i)
     OnParamChange(i);
   MakePresets();
+  InitEditor();
 }
 
 Quorvel::~Quorvel() = default;

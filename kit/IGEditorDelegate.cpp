@@ -1,0 +1,131 @@
+#include "IGEditorDelegate.h"
+
+#include "IParam.h"
+#include "igraphics/IGraphics.h"
+
+#include <cmath>
+
+namespace iplug::igraphics
+{
+
+IGEditorDelegate::~IGEditorDelegate()
+{
+  CloseWindow();
+}
+
+void* IGEditorDelegate::OpenWindow(void* parent)
+{
+  std::lock_guard lock(mEditorLock);
+  CloseWindow();
+  // A close already under way left its context: open that one again.
+  if (mGraphics)
+    return mGraphics->OpenWindow(parent);
+  if (mMakeGraphicsFunc)
+    mGraphics = mMakeGraphicsFunc();
+  if (!mGraphics)
+    return nullptr;
+  if (mScreenScale != mGraphics->GetScreenScale())
+    mGraphics->SetScreenScale(mScreenScale);
+  if (mRememberedWidth != 0 && mRememberedHeight != 0 && mRememberedScale != 0.f)
+    mGraphics->Resize(mRememberedWidth, mRememberedHeight, mRememberedScale, true);
+  return mGraphics->OpenWindow(parent);
+}
+
+void IGEditorDelegate::CloseWindow()
+{
+  std::lock_guard lock(mEditorLock);
+  if (mClosing)
+    return;
+  mClosing = true;
+  OnUIClose();
+  if (mGraphics)
+  {
+    mRememberedWidth = mGraphics->Width();
+    mRememberedHeight = mGraphics->Height();
+    mRememberedScale = mGraphics->GetDrawScale();
+    mGraphics->CloseWindow();
+    delete mGraphics;
+    mGraphics = nullptr;
+  }
+  mClosing = false;
+}
+
+void IGEditorDelegate::LayoutUI(IGraphics* graphics)
+{
+  if (mLayoutFunc && graphics)
+    mLayoutFunc(graphics);
+}
+
+void IGEditorDelegate::OnUIOpen()
+{
+  for (int i = 0; i < NParams(); ++i)
+    if (const IParam* param = GetParam(i))
+      SendParameterValueFromDelegate(i, param->GetNormalized(), true);
+}
+
+void IGEditorDelegate::SetScreenScale(float scale)
+{
+  if (!std::isfinite(scale) || !(scale > 0.f))
+    return;
+  mScreenScale = scale;
+  if (mGraphics)
+    mGraphics->SetScreenScale(scale);
+}
+
+void IGEditorDelegate::OnParentWindowResize(int width, int height)
+{
+  if (!mGraphics)
+    return;
+  IGraphics& g = *mGraphics;
+  const float p = g.GetPlatformWindowScale();
+  if (!(p > 0.f) || width <= 0 || height <= 0)
+    return;
+  const int w0 = static_cast<int>(std::trunc(static_cast<float>(width) / p));
+  const int h0 = static_cast<int>(std::trunc(static_cast<float>(height) / p));
+
+  // The logical size whose pixel size comes nearest to the host's.
+  auto logicalTarget = [p](int pixels) {
+    int l = static_cast<int>(std::ceil(static_cast<float>(pixels) / p));
+    if (static_cast<int>(std::trunc(p * static_cast<float>(l - 1))) == pixels)
+      --l;
+    else if (static_cast<int>(std::trunc(p * static_cast<float>(l))) < pixels)
+      ++l;
+    return l;
+  };
+  const int lw = logicalTarget(width);
+  const int lh = logicalTarget(height);
+  const int W = g.Width();
+  const int H = g.Height();
+  auto fits = [&](float s) {
+    return IGraphics::PixelSize(W, s, p) == width && IGraphics::PixelSize(H, s, p) == height;
+  };
+  auto inRange = [&](float s) { return s >= g.GetMinScale() && s <= g.GetMaxScale(); };
+  const float c =
+      std::clamp(std::max(static_cast<float>(lw) / W, static_cast<float>(lh) / H), g.GetMinScale(), g.GetMaxScale());
+  for (float s : {g.GetDrawScale(), c, std::nextafterf(c, 0.f), std::nextafterf(c, c + 1.f)})
+  {
+    if (inRange(s) && fits(s))
+    {
+      g.Resize(W, H, s, false);
+      return;
+    }
+  }
+  g.Resize(w0, h0, 1.f, false);
+}
+
+void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)
+{
+  std::lock_guard lock(mEditorLock);
+  if (!mGraphics)
+    return;
+  if (!normalized)
+  {
+    const IParam* param = GetParam(paramIdx);
+    if (!param)
+      return;
+    value = param->ToNormalized(value);
+  }
+  mGraphics->ForControlWithParam(paramIdx, [value](IControl& c) { c.SetValueFromDelegate(value); });
+}
+
+} // namespace iplug::igraphics

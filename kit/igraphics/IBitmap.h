@@ -1,0 +1,76 @@
+// A frame strip as controls hold it. The decoded pixels (APIBitmap) belong to
+// the drawing back end and are shared: the process-wide bitmap cache and every
+// IBitmap copy hold them, so a strip lives as long as anyone draws it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace iplug::igraphics
+{
+
+// Decoded pixels at one raster scale. The back end derives its own kind.
+class APIBitmap
+{
+public:
+  APIBitmap(int pixelWidth, int pixelHeight, int scale)
+    : mWidth(pixelWidth),
+      mHeight(pixelHeight),
+      mScale(scale)
+  {}
+  APIBitmap(const APIBitmap&) = delete;
+  APIBitmap& operator=(const APIBitmap&) = delete;
+  virtual ~APIBitmap() = default;
+
+  int GetWidth() const { return mWidth; }   // pixels
+  int GetHeight() const { return mHeight; } // pixels
+  int GetScale() const { return mScale; }   // pixels per logical pixel
+
+private:
+  int mWidth;
+  int mHeight;
+  int mScale;
+};
+
+// A strip of N frames, stacked vertically unless framesAreHorizontal. Width and
+// height are logical: the pixel size divided by the raster scale, truncated.
+// An empty IBitmap (no pixels, no frames) draws nothing.
+class IBitmap
+{
+public:
+  IBitmap() = default;
+  IBitmap(std::shared_ptr<APIBitmap> pixels, int nFrames, bool framesAreHorizontal, const char* name)
+    : mAPIBitmap(std::move(pixels)),
+      mN(nFrames),
+      mFramesAreHorizontal(framesAreHorizontal),
+      mResourceName(name ? name : "")
+  {
+    if (mAPIBitmap)
+    {
+      mW = mAPIBitmap->GetWidth() / mAPIBitmap->GetScale();
+      mH = mAPIBitmap->GetHeight() / mAPIBitmap->GetScale();
+    }
+  }
+
+  APIBitmap* GetAPIBitmap() const { return mAPIBitmap.get(); }
+  bool IsValid() const { return mAPIBitmap != nullptr && mW > 0 && mH > 0 && mN > 0; }
+  int W() const { return mW; }
+  int H() const { return mH; }
+  int N() const { return mN; }
+  bool GetFramesAreHorizontal() const { return mFramesAreHorizontal; }
+  // Frame size in logical pixels (integer division over the frame count); 0 without frames.
+  int FW() const { return mN > 0 ? (mFramesAreHorizontal ? mW / mN : mW) : 0; }
+  int FH() const { return mN > 0 ? (mFramesAreHorizontal ? mH : mH / mN) : 0; }
+  int GetScale() const { return mAPIBitmap ? mAPIBitmap->GetScale() : 0; }
+  const char* GetResourceName() const { return mResourceName.c_str(); }
+
+private:
+  std::shared_ptr<APIBitmap> mAPIBitmap;
+  int mW = 0;
+  int mH = 0;
+  int mN = 0;
+  bool mFramesAreHorizontal = false;
+  std::string mResourceName;
+};
+
+} // namespace iplug::igraphics

@@ -1,0 +1,58 @@
+// The drawn text entry: a one-line field opened over a control for value
+// entry, its text all selected at first. Typing replaces the selection, the
+// caret moves with Left/Right/Home/End (Shift extends the selection),
+// Backspace and Delete erase, Ctrl+A selects all, Ctrl+C/X/V use the editor's
+// clipboard; Enter commits, Escape cancels, a click outside commits. The caret
+// and selection are placed by measuring the text. The editor context owns one,
+// attached by the window layer with AttachTextEntryControl, and routes all
+// input to it while it is open. Display thread.
+#pragma once
+
+#include "IControl.h"
+
+#include <string>
+
+namespace iplug::igraphics
+{
+
+class ITextEntryControl : public IControl
+{
+public:
+  ITextEntryControl();
+
+  void CreateTextEntry(const IRECT& bounds, const IText& text, const char* str);
+  bool GetActive() const { return mActive; }
+  // Hands the text to the control that asked for it and closes.
+  void CommitEdit();
+  // Closes, changing nothing.
+  void DismissEdit();
+
+  void OnMouseDown(float x, float y, const IMouseMod& mod) override;
+  void OnMouseDrag(float x, float y, float dX, float dY, const IMouseMod& mod) override;
+  void OnMouseDblClick(float x, float y, const IMouseMod& mod) override;
+  bool OnKeyDown(float x, float y, const IKeyPress& key) override;
+  void Draw(IGraphics& g) override;
+  bool IsHit(float x, float y) const override { return mActive && mRECT.Contains(x, y); }
+
+  const std::string& GetString() const { return mEditString; }
+  // Byte offsets into the UTF-8 text; start <= end, caret at one of them.
+  int GetSelectionStart() const { return std::min(mAnchor, mCaret); }
+  int GetSelectionEnd() const { return std::max(mAnchor, mCaret); }
+  int GetCaret() const { return mCaret; }
+
+private:
+  void Insert(const std::string& s);
+  void EraseSelection();
+  int PrevChar(int pos) const;
+  int NextChar(int pos) const;
+  // The text's left edge for the current alignment, and the caret index nearest to x.
+  float TextLeft(IGraphics& g) const;
+  int IndexAt(float x);
+
+  bool mActive = false;
+  std::string mEditString;
+  int mCaret = 0;
+  int mAnchor = 0;
+};
+
+} // namespace iplug::igraphics

@@ -1,0 +1,170 @@
+// Headless drawing: regions are rebuilt from scratch, frames of a strip never
+// show their neighbours at any scale, and a control's drawing stays inside its
+// clip rectangle.
+#include "EditorFixture.h"
+
+#include "igraphics/IBitmapControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace editor_test;
+
+namespace
+{
+
+// Draws a strip's frame with a blend, or a fill far larger than itself.
+class Painter : public IControl
+{
+public:
+  Painter(const IRECT& r, std::function<void(IGraphics&, const IRECT&)> paint)
+    : IControl(r),
+      mPaint(std::move(paint))
+  {
+    SetIgnoreMouse(true);
+  }
+  void Draw(IGraphics& g) override { mPaint(g, mRECT); }
+
+private:
+  std::function<void(IGraphics&, const IRECT&)> mPaint;
+};
+
+uint32_t Opaque(int r, int g, int b)
+{
+  return 0xff000000u | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
+}
+
+} // namespace
+
+class AdditiveRedraw : public testing::TestWithParam<float>
+{};
+
+TEST_P(AdditiveRedraw, RedrawingAnUnchangedSceneGivesTheSamePixels)
+{
+  TempDir dir;
+  WritePNG(dir / "bg.png", 60, 40, [](int x, int y) { return Opaque(x * 4, y * 5, 90); });
+  // A soft round glow, transparent at its edges.
+  WritePNG(dir / "glow.png", 24, 24, [](int x, int y) {
+    const double d = std::hypot(x - 11.5, y - 11.5) / 12.0;
+    const int a = d < 1.0 ? static_cast<int>(200 * (1.0 - d)) : 0;
+    return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(a) << 16 | static_cast<uint32_t>(a / 2) << 8;
+  });
+
+  TestDelegate dlg;
+  auto g = MakeHeadless(dlg, 60, 40, GetParam());
+  const IBitmap bg = g->LoadBitmap((dir / "bg.png").c_str());
+  const IBitmap glow = g->LoadBitmap((dir / "glow.png").c_str());
+  ASSERT_TRUE(bg.IsValid());
+  ASSERT_TRUE(glow.IsValid());
+  g->AttachControl(new IBitmapControl(0, 0, bg));
+  IControl* led = g->AttachControl(new Painter(IRECT(10.4f, 7.3f, 34.4f, 31.3f), [&](IGraphics& gr, const IRECT& r) {
+    const IBlend add(kBlendAdd, 0.7f);
+    gr.DrawBitmap(glow, r, 1, &add);
+    gr.DrawRadialLine(COLOR_YELLOW, r.MW(), r.MH(), 30.f, 4.f, 14.f, &add);
+  }));
+  // Two glows overlapping, so that one dirty glow redraws under the other too.
+  g->AttachControl(new Painter(IRECT(22.f, 10.f, 46.f, 34.f), [&](IGraphics& gr, const IRECT& r) {
+    const IBlend add(kBlendAdd, 0.5f);
+    gr.DrawBitmap(glow, r, 1, &add);
+  }));
+
+  ASSERT_TRUE(DrawDirty(*g));
+  const std::vector<uint32_t> first = Pixels(*g);
+  for (int round = 0; round < 3; ++round)
+  {
+    led->SetDirty(false);
+    ASSERT_TRUE(DrawDirty(*g));
+    const std::vector<uint32_t> now = Pixels(*g);
+    for (size_t i = 0; i < now.size(); ++i)
+      if (now[i] != first[i])
+        ADD_FAILURE() << "pixel " << i % g->WindowWidth() << "," << i / g->WindowWidth() << " " << std::hex << first[i]
+                      << " -> " << now[i];
+  }
+  EXPECT_FALSE(DrawDirty(*g)); // drawn controls are clean again
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, AdditiveRedraw, testing::Values(1.f, 1.5f, 2.f));
+
+class FrameOfStrip : public testing::TestWithParam<float>
+{};
+
+TEST_P(FrameOfStrip, OnlyThatFrameIsDrawn)
+{
+  TempDir dir;
+  // Three 10 x 10 frames: red, green, blue. Only the plain strip exists, so
+  // other scales are resampled from it.
+  WriteStrip(dir / "strip.png", 10, 10, {Opaque(255, 0, 0), Opaque(0, 255, 0), Opaque(0, 0, 255)});
+
+  TestDelegate dlg;
+  const float scale = GetParam();
+  auto g = MakeHeadless(dlg, 40, 40, scale);
+  const IBitmap strip = g->LoadBitmap((dir / "strip.png").c_str(), 3);
+  ASSERT_TRUE(strip.IsValid());
+  EXPECT_EQ(strip.GetScale(), static_cast<int>(std::ceil(scale)));
+  EXPECT_EQ(strip.FW(), 10);
+  EXPECT_EQ(strip.FH(), 10);
+  // At a place that falls between device pixels at 1.5.
+  g->AttachControl(new Painter(IRECT(5.5f, 7.25f, 15.5f, 17.25f),
+                               [&](IGraphics& gr, const IRECT& r) { gr.DrawBitmap(strip, r, 2); }));
+  ASSERT_TRUE(DrawDirty(*g));
+
+  int green = 0;
+  for (uint32_t p : Pixels(*g))
+  {
+    EXPECT_EQ(Red(p), 0);
+    EXPECT_EQ(Blue(p), 0);
+    green += Green(p) == 255;
+  }
+  // The frame's inner pixels are fully green.
+  EXPECT_GE(green, static_cast<int>(std::floor(9 * scale) * std::floor(9 * scale)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FrameOfStrip, testing::Values(1.f, 1.5f, 2.f, 3.f));
+
+class ControlClip : public testing::TestWithParam<float>
+{};
+
+TEST_P(ControlClip, DrawingStaysInsideTheGrownAndAlignedRectangle)
+{
+  TestDelegate dlg;
+  const float scale = GetParam();
+  auto g = MakeHeadless(dlg, 40, 40, scale);
+  const IRECT r(10.3f, 10.6f, 20.2f, 20.1f);
+  g->AttachControl(new Painter(
+      r, [](IGraphics& gr, const IRECT&) { gr.FillRect(COLOR_WHITE, IRECT(-100.f, -100.f, 1000.f, 1000.f)); }));
+  ASSERT_TRUE(DrawDirty(*g));
+
+  const IRECT clip = r.GetPadded(0.75f).GetPixelAligned(scale);
+  const IPixelImage img = g->GetImage();
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x)
+    {
+      const bool inside = x >= std::lround(clip.L * scale) && x < std::lround(clip.R * scale) &&
+                          y >= std::lround(clip.T * scale) && y < std::lround(clip.B * scale);
+      EXPECT_EQ(Alpha(PixelAt(*g, x, y)), inside ? 255 : 0) << x << ", " << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ControlClip, testing::Values(1.f, 1.25f, 1.5f, 2.f));
+
+TEST(Draw, LaterControlsDrawOverEarlierOnesAndHiddenOnesNotAtAll)
+{
+  TestDelegate dlg;
+  auto g = MakeHeadless(dlg, 20, 20);
+  auto fill = [](IColor c) { return [c](IGraphics& gr, const IRECT& r) { gr.FillRect(c, r); }; };
+  g->AttachControl(new Painter(IRECT(0, 0, 20, 20), fill(COLOR_RED)));
+  IControl* top = g->AttachControl(new Painter(IRECT(5, 5, 15, 15), fill(COLOR_BLUE)));
+  ASSERT_TRUE(DrawDirty(*g));
+  EXPECT_EQ(PixelAt(*g, 10, 10), Opaque(0, 0, 255));
+  EXPECT_EQ(PixelAt(*g, 2, 2), Opaque(255, 0, 0));
+
+  top->Hide(true);
+  ASSERT_TRUE(DrawDirty(*g));
+  EXPECT_EQ(PixelAt(*g, 10, 10), Opaque(255, 0, 0));
+  // Only the hidden control's region was redrawn.
+  ASSERT_EQ(g->GetDrawnPixelRects().size(), 1u);
+  const IPixelRect last = g->GetDrawnPixelRects().back();
+  EXPECT_EQ(last.x, 4);
+  EXPECT_EQ(last.w, 12);
+}
