@@ -27,7 +27,9 @@ namespace
 
 std::map<std::string_view, FrameDrawer> Drawers()
 {
-  auto sized = [](void (*draw)(cairo_t*, int, double, double), double w, double h) {
+  // Switches drawn at several sizes take theirs from the strip table.
+  auto sized = [](void (*draw)(cairo_t*, int, double, double), std::string_view name) {
+    const double w = Strip(name).width, h = Strip(name).height;
     return [=](cairo_t* cr, int frame) { draw(cr, frame, w, h); };
   };
   auto counted = [](void (*draw)(cairo_t*, int, int), std::string_view name) {
@@ -44,11 +46,11 @@ std::map<std::string_view, FrameDrawer> Drawers()
       {"tiny-knob-stack.png", counted(DrawTinyKnob, "tiny-knob-stack.png")},
       {"big-knob-stack.png", counted(DrawBigKnob, "big-knob-stack.png")},
       {"env-slider.png", counted(DrawEnvSlider, "env-slider.png")},
-      {"mod-switch-L.png", sized(DrawModSwitch, 36, 16)},
-      {"mod-switch-R.png", sized(DrawModSwitch, 48, 16)},
+      {"mod-switch-L.png", sized(DrawModSwitch, "mod-switch-L.png")},
+      {"mod-switch-R.png", sized(DrawModSwitch, "mod-switch-R.png")},
       {"filter-shape-sw.png", counted(DrawFilterShapeSwitch, "filter-shape-sw.png")},
-      {"phaser-stereo-sw.png", sized(DrawSlideSwitch, 28, 14)},
-      {"chorus-stereo-sw.png", sized(DrawSlideSwitch, 28, 14)},
+      {"phaser-stereo-sw.png", sized(DrawSlideSwitch, "phaser-stereo-sw.png")},
+      {"chorus-stereo-sw.png", sized(DrawSlideSwitch, "chorus-stereo-sw.png")},
       {"VU-stack-outer.png", counted(DrawOuterNeedle, "VU-stack-outer.png")},
       {"VU-stack-inner.png", counted(DrawInnerNeedle, "VU-stack-inner.png")},
       {"toggle-v.png", counted(DrawToggleV, "toggle-v.png")},
@@ -56,8 +58,8 @@ std::map<std::string_view, FrameDrawer> Drawers()
       {"trim-stack.png", counted(DrawTrimKnob, "trim-stack.png")},
       {"lfo-stack.png", counted(DrawLfoKnob, "lfo-stack.png")},
       {"motor-button-stack.png", counted(DrawMotorButton, "motor-button-stack.png")},
-      {"sidechain-toggle.png", sized(DrawSlideSwitch, 28, 14)},
-      {"sync-toggle.png", sized(DrawSlideSwitch, 22, 12)},
+      {"sidechain-toggle.png", sized(DrawSlideSwitch, "sidechain-toggle.png")},
+      {"sync-toggle.png", sized(DrawSlideSwitch, "sync-toggle.png")},
   };
 }
 

@@ -102,8 +102,9 @@ void Cap(cairo_t* cr, double cx, double cy, const KnobLook& look)
   }
 }
 
-void DrawKnob(cairo_t* cr, double cx, double cy, const KnobLook& look, double value)
+void DrawKnob(cairo_t* cr, const StripArt& strip, const KnobLook& look, double value)
 {
+  const double cx = strip.pivotX, cy = strip.pivotY;
   const double angle = KnobAngle(value);
   Skirt(cr, cx, cy, look, angle);
   Cap(cr, cx, cy, look);
@@ -124,22 +125,22 @@ double KnobAngle(double value)
 
 void DrawBigKnob(cairo_t* cr, int frame, int frames)
 {
-  DrawKnob(cr, 24, 24, {20.5, 0.66, true, {}, 0, 40}, Value(frame, frames));
+  DrawKnob(cr, Strip("big-knob-stack.png"), {20.5, 0.66, true, {}, 0, 40}, Value(frame, frames));
 }
 
 void DrawTinyKnob(cairo_t* cr, int frame, int frames)
 {
-  DrawKnob(cr, 13, 13, {11.0, 0.62, true, {}, 0, 24}, Value(frame, frames));
+  DrawKnob(cr, Strip("tiny-knob-stack.png"), {11.0, 0.62, true, {}, 0, 24}, Value(frame, frames));
 }
 
 void DrawCapKnob(cairo_t* cr, int frame, int frames)
 {
-  DrawKnob(cr, 10, 10, {8.6, 0.62, false, palette::kTitle, 0.85, 18}, Value(frame, frames));
+  DrawKnob(cr, Strip("knob-cap-stack.png"), {8.6, 0.62, false, palette::kTitle, 0.85, 18}, Value(frame, frames));
 }
 
 void DrawTrimKnob(cairo_t* cr, int frame, int frames)
 {
-  DrawKnob(cr, 21, 20, {17.0, 0.64, false, {}, 0, 36}, Value(frame, frames));
+  DrawKnob(cr, Strip("trim-stack.png"), {17.0, 0.64, false, {}, 0, 36}, Value(frame, frames));
 }
 
 namespace
@@ -156,7 +157,8 @@ double ShapeAt(LFO::ELFOShape shape, double phase)
 
 void DrawLfoKnob(cairo_t* cr, int frame, int frames)
 {
-  const double cx = 17, cy = 17, value = Value(frame, frames);
+  const StripArt& strip = Strip("lfo-stack.png");
+  const double cx = strip.pivotX, cy = strip.pivotY, value = Value(frame, frames);
   const KnobLook look{15.5, 0.74, false, {}, 0, 32};
   const double angle = KnobAngle(value);
   Skirt(cr, cx, cy, look, angle);

@@ -2,6 +2,7 @@
 
 #include "PanelArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -90,21 +91,22 @@ double MeterValueOfDb(double db)
 
 void DrawOuterNeedle(cairo_t* cr, int frame, int frames)
 {
-  const StripArt& s = kStrips[13];
+  const StripArt& s = Strip("VU-stack-outer.png");
   Needle(cr, frame, frames, s.pivotX, s.pivotY, 75.5, Hex(0xf2ecd9), 0.75);
 }
 
 void DrawInnerNeedle(cairo_t* cr, int frame, int frames)
 {
-  const StripArt& s = kStrips[14];
+  const StripArt& s = Strip("VU-stack-inner.png");
   Needle(cr, frame, frames, s.pivotX, s.pivotY, 50.5, Hex(0xff7a2e), 0.8);
 }
 
 void DrawGlow(cairo_t* cr, Rgb c)
 {
-  const double cx = 15, cy = 15;
+  const StripArt& strip = Strip("glow_r.png"); // all three glows share one size
+  const double cx = strip.pivotX, cy = strip.pivotY;
   // A white-hot core fading through the LED's colour to nothing at the frame's edge.
-  SetRadial(cr, cx, cy, 0, cx, cy, 15,
+  SetRadial(cr, cx, cy, 0, cx, cy, std::min(cx, cy),
             {{0.0, {1, 1, 0.92}},
              {0.12, Mix(c, Hex(0xffffff), 0.55)},
              {0.26, c, 0.85},

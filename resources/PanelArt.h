@@ -87,4 +87,10 @@ consteval bool StripsFitImageLimit()
 }
 static_assert(StripsFitImageLimit());
 
+// The LEDs are placed by the glow's corner, so the three glows keep one size and one centre.
+static_assert(Strip("glow_r.png").width == Strip("glow_y.png").width &&
+              Strip("glow_r.png").width == Strip("glow_g.png").width &&
+              Strip("glow_r.png").height == Strip("glow_y.png").height &&
+              Strip("glow_r.png").height == Strip("glow_g.png").height);
+
 } // namespace quorvel::art

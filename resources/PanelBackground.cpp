@@ -234,6 +234,17 @@ void Panel(cairo_t* cr)
     cairo_line_to(cr, x + len, y);
     cairo_stroke(cr);
   }
+
+  // The panel's own edge: lit along the top, falling into shadow at the bottom.
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.16);
+  cairo_move_to(cr, 0, 0.5);
+  cairo_line_to(cr, kPanelWidth, 0.5);
+  cairo_stroke(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.6);
+  cairo_move_to(cr, 0, kPanelHeight - 0.5);
+  cairo_line_to(cr, kPanelWidth, kPanelHeight - 0.5);
+  cairo_stroke(cr);
 }
 
 void Screw(cairo_t* cr, double cx, double cy)

@@ -165,7 +165,9 @@ TEST(PanelArt, NeedlesPointWhereTheMarkersOfTheSameValuePoint)
 TEST(PanelArt, NoControlCoversAnotherOrALegend)
 {
   // Legends are measured in the font they are drawn with.
-  ASSERT_TRUE(LoadFonts(QUORVEL_ROBOTO_DIR) || !QUORVEL_ROBOTO_FOUND);
+  if (!QUORVEL_ROBOTO_FOUND)
+    GTEST_SKIP() << "Roboto is not installed on this machine: the legends' room depends on it";
+  ASSERT_TRUE(LoadFonts(QUORVEL_ROBOTO_DIR));
   for (const std::string& fault : CheckLayout())
     ADD_FAILURE() << fault;
   UnloadFonts();
