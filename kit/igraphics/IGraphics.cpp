@@ -508,6 +508,7 @@ bool IGraphics::IsDirty(IRECTList& rects)
       dirty = true;
     }
   });
+  rects.Optimize();
   return dirty;
 }
 

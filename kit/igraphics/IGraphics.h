@@ -201,8 +201,9 @@ public:
   void ClearInTextEntryControl() { mInTextEntry = nullptr; }
 
   // ---- Drawing, display thread ----------------------------------------------------------
-  // Adds the region of every dirty visible control (its rectangle grown by
-  // 0.75 and widened to whole device pixels) to rects; true when any.
+  // Adds the region of every dirty control (its rectangle grown by 0.75 and
+  // widened to whole device pixels) to rects, overlapping regions joined; true
+  // when any. Takes the marks: a mark made while the frame is drawn stays.
   bool IsDirty(IRECTList& rects);
   // Redraws each region from scratch: cleared, then every visible control that
   // overlaps it drawn in attach order (the open menu or text entry last),

@@ -409,15 +409,15 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
     const int k = horizontal ? sx / fw : sy / fh;
     cairo_surface_t* frame =
         cairo_surface_create_for_rectangle(strip, horizontal ? k * dfw : 0, horizontal ? 0 : k * dfh, dfw, dfh);
-    const double x = static_cast<double>(dest.L) * s;
-    const double y = static_cast<double>(dest.T) * s;
+    // On whole device pixels: an exact copy, sharp and fast, at most half a pixel from the logical place.
+    const double x = std::round(static_cast<double>(dest.L) * s);
+    const double y = std::round(static_cast<double>(dest.T) * s);
     cairo_save(mContext);
     cairo_identity_matrix(mContext);
     cairo_rectangle(mContext, x, y, dfw, dfh);
     cairo_clip(mContext);
     cairo_set_source_surface(mContext, frame, x, y);
-    cairo_pattern_set_extend(cairo_get_source(mContext), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(mContext), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(mContext), CAIRO_FILTER_NEAREST);
     cairo_set_operator(mContext, Operator(blend));
     cairo_paint_with_alpha(mContext, BlendWeight(blend));
     cairo_restore(mContext);

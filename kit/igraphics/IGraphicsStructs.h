@@ -158,6 +158,26 @@ public:
   void Clear() { mRects.clear(); }
   int Size() const { return static_cast<int>(mRects.size()); }
   const IRECT& Get(int i) const { return mRects[static_cast<size_t>(i)]; }
+  // Joins overlapping regions into their union, so that no pixel is drawn twice in a frame.
+  void Optimize()
+  {
+    for (size_t i = 0; i < mRects.size(); ++i)
+    {
+      for (size_t j = i + 1; j < mRects.size();)
+      {
+        if (mRects[i].Intersects(mRects[j]))
+        {
+          mRects[i] = mRects[i].Union(mRects[j]);
+          mRects.erase(mRects.begin() + static_cast<long>(j));
+          j = i + 1; // the grown region may now meet earlier ones
+        }
+        else
+        {
+          ++j;
+        }
+      }
+    }
+  }
   IRECT Bounds() const
   {
     IRECT u;
