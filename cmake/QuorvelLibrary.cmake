@@ -1,9 +1,14 @@
-# quorvel_add_library(<name> [INCLUDES dirs...] [LINKS libs...])
-# A static library of every .cpp in the calling folder. A folder that holds only
-# headers so far gives an interface library, so each subsystem can be built alone.
+# quorvel_add_library(<name> [SOURCES files...] [INCLUDES dirs...] [LINKS libs...])
+# A static library of the given sources, or of every .cpp in the calling folder when none
+# are given. A folder that holds only headers so far gives an interface library, so each
+# subsystem can be built alone.
 function(quorvel_add_library name)
-  cmake_parse_arguments(ARG "" "" "INCLUDES;LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "SOURCES;INCLUDES;LINKS" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     set(scope PUBLIC)

@@ -119,6 +119,16 @@ bool Plugin::canUseHostTail() const
   return false;
 }
 
+bool Plugin::canUseHostGui() const
+{
+  if (!mHostGui)
+    return false;
+  if (mHostGui->request_resize)
+    return true;
+  hostMisbehaving("clap_host_gui is partially implemented");
+  return false;
+}
+
 bool Plugin::isMainThread() const
 {
   return canUseThreadCheck() && mHostThreadCheck->is_main_thread(mHost);
@@ -245,6 +255,8 @@ const void* Plugin::clapGetExtension(const clap_plugin_t* plugin, const char* id
     return &sTail;
   if (!std::strcmp(id, CLAP_EXT_RENDER) && self.implementsRender())
     return &sRender;
+  if (!std::strcmp(id, CLAP_EXT_GUI) && self.implementsGui())
+    return &sGui;
   return nullptr;
 }
 

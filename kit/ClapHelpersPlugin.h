@@ -112,6 +112,22 @@ protected:
     return false;
   }
 
+  // -- clap.gui, forwarded unchanged (ClapHelpersGui.cpp). The glue answers
+  // get_preferred_api and get_resize_hints with false, set_transient with false and
+  // ignores suggest_title: an embedded editor has no use for them.
+  virtual bool implementsGui() const { return false; }
+  virtual bool guiIsApiSupported(const char* api, bool isFloating);
+  virtual bool guiCreate(const char* api, bool isFloating);
+  virtual void guiDestroy() {}
+  virtual bool guiSetScale(double scale);
+  virtual bool guiShow() { return false; }
+  virtual bool guiHide() { return false; }
+  virtual bool guiGetSize(uint32_t* width, uint32_t* height);
+  virtual bool guiCanResize() const { return false; }
+  virtual bool guiAdjustSize(uint32_t* width, uint32_t* height);
+  virtual bool guiSetSize(uint32_t width, uint32_t height);
+  virtual bool guiSetParent(const clap_window_t* window);
+
   // -- Host services. Each host extension is fetched once, before init().
   // canUse* answers whether an extension is present and complete; a present
   // one that lacks a callback the plug-in needs is reported through
@@ -126,7 +142,10 @@ protected:
   const clap_host_params_t* hostParams() const { return mHostParams; }
   const clap_host_preset_load_t* hostPresetLoad() const { return mHostPresetLoad; }
   const clap_host_track_info_t* hostTrackInfo() const { return mHostTrackInfo; }
+  const clap_host_tail_t* hostTail() const { return mHostTail; }
   const clap_host_gui_t* hostGui() const { return mHostGui; }
+  // The host's gui extension with request_resize.
+  bool canUseHostGui() const;
 
   // Logs at severity "host misbehaving", or to stderr when the host has no log.
   void hostMisbehaving(const char* message) const;
@@ -185,7 +204,24 @@ private:
   static bool clapRenderHasHardRealtimeRequirement(const clap_plugin_t* plugin) noexcept;
   static bool clapRenderSet(const clap_plugin_t* plugin, clap_plugin_render_mode mode) noexcept;
 
+  static bool clapGuiIsApiSupported(const clap_plugin_t* plugin, const char* api, bool isFloating) noexcept;
+  static bool clapGuiGetPreferredApi(const clap_plugin_t* plugin, const char** api, bool* isFloating) noexcept;
+  static bool clapGuiCreate(const clap_plugin_t* plugin, const char* api, bool isFloating) noexcept;
+  static void clapGuiDestroy(const clap_plugin_t* plugin) noexcept;
+  static bool clapGuiSetScale(const clap_plugin_t* plugin, double scale) noexcept;
+  static bool clapGuiGetSize(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height) noexcept;
+  static bool clapGuiCanResize(const clap_plugin_t* plugin) noexcept;
+  static bool clapGuiGetResizeHints(const clap_plugin_t* plugin, clap_gui_resize_hints_t* hints) noexcept;
+  static bool clapGuiAdjustSize(const clap_plugin_t* plugin, uint32_t* width, uint32_t* height) noexcept;
+  static bool clapGuiSetSize(const clap_plugin_t* plugin, uint32_t width, uint32_t height) noexcept;
+  static bool clapGuiSetParent(const clap_plugin_t* plugin, const clap_window_t* window) noexcept;
+  static bool clapGuiSetTransient(const clap_plugin_t* plugin, const clap_window_t* window) noexcept;
+  static void clapGuiSuggestTitle(const clap_plugin_t* plugin, const char* title) noexcept;
+  static bool clapGuiShow(const clap_plugin_t* plugin) noexcept;
+  static bool clapGuiHide(const clap_plugin_t* plugin) noexcept;
+
   static const clap_plugin_params_t sParams;
+  static const clap_plugin_gui_t sGui;
   static const clap_plugin_state_t sState;
   static const clap_plugin_preset_load_t sPresetLoad;
   static const clap_plugin_audio_ports_t sAudioPorts;

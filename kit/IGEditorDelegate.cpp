@@ -24,6 +24,8 @@ void* IGEditorDelegate::OpenWindow(void* parent)
     mGraphics = mMakeGraphicsFunc();
   if (!mGraphics)
     return nullptr;
+  if (mScreenScale != mGraphics->GetScreenScale())
+    mGraphics->SetScreenScale(mScreenScale);
   if (mRememberedWidth != 0 && mRememberedHeight != 0 && mRememberedScale != 0.f)
     mGraphics->Resize(mRememberedWidth, mRememberedHeight, mRememberedScale, true);
   return mGraphics->OpenWindow(parent);
@@ -63,6 +65,9 @@ void IGEditorDelegate::OnUIOpen()
 
 void IGEditorDelegate::SetScreenScale(float scale)
 {
+  if (!std::isfinite(scale) || !(scale > 0.f))
+    return;
+  mScreenScale = scale;
   if (mGraphics)
     mGraphics->SetScreenScale(scale);
 }

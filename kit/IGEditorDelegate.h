@@ -57,8 +57,11 @@ public:
   // Every parameter's value into its controls (the window layer calls it after LayoutUI).
   virtual void OnUIOpen();
 
-  // The host's scale factor; reaches an open editor only.
+  // The host's scale factor (positive and finite, else ignored): applied to an open
+  // editor, and kept for every editor opened later, since hosts set it before the
+  // editor exists and do not repeat it when they show the editor again.
   void SetScreenScale(float scale);
+  float GetScreenScale() const { return mScreenScale; }
   // A window size in pixels imposed by the host: an exact-fit resize of the open editor.
   virtual void OnParentWindowResize(int width, int height);
 
@@ -78,6 +81,7 @@ private:
   int mRememberedWidth = 0;
   int mRememberedHeight = 0;
   float mRememberedScale = 0.f;
+  float mScreenScale = 1.f;
   bool mClosing = false;
   std::recursive_mutex mEditorLock;
 };

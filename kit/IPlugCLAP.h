@@ -8,6 +8,7 @@
 #include "ClapHelpersPlugin.h"
 #include "Config.h"
 #include "IPlugAPIBase.h"
+#include "IPlugCLAPGui.h"
 #include "IPlugProcessor.h"
 #include "InstanceInfo.h"
 
@@ -25,6 +26,9 @@ public:
   // -- Editor edits, on their way to the host
   void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
   void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+
+  // -- The editor took a new window size: reported to the host (main or display thread).
+  bool EditorResize(int viewWidth, int viewHeight) override { return mGui.EditorResize(viewWidth, viewHeight); }
 
 protected:
   // -- Core callbacks
@@ -68,10 +72,24 @@ protected:
   bool implementsLatency() const override { return true; }
   uint32_t latencyGet() const override;
   bool implementsTail() const override { return true; }
-  uint32_t tailGet() const override { return 0; }
+  uint32_t tailGet() const override { return GetTailSize(); }
   bool implementsRender() const override { return true; }
   bool renderHasHardRealtimeRequirement() override { return false; }
   bool renderSetMode(clap_plugin_render_mode mode) override;
+
+  // -- clap.gui: the embedding lives in mGui
+  bool implementsGui() const override { return HasUI(); }
+  bool guiIsApiSupported(const char* api, bool isFloating) override { return mGui.IsApiSupported(api, isFloating); }
+  bool guiCreate(const char* api, bool isFloating) override { return mGui.Create(api, isFloating); }
+  void guiDestroy() override { mGui.Destroy(); }
+  bool guiSetScale(double scale) override { return mGui.SetScale(scale); }
+  bool guiShow() override { return mGui.Show(); }
+  bool guiHide() override { return mGui.Hide(); }
+  bool guiGetSize(uint32_t* width, uint32_t* height) override { return mGui.GetSize(width, height); }
+  bool guiCanResize() const override { return mGui.CanResize(); }
+  bool guiAdjustSize(uint32_t* width, uint32_t* height) override { return mGui.AdjustSize(width, height); }
+  bool guiSetSize(uint32_t width, uint32_t height) override { return mGui.SetSize(width, height); }
+  bool guiSetParent(const clap_window_t* window) override { return mGui.SetParent(window); }
 
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
 
@@ -103,6 +121,7 @@ private:
   void UpdateTimeInfo(const clap_event_transport_t* transport);
   void ReadInputs(const clap_process_t* process, int nFrames);
   void WriteOutputs(const clap_process_t* process, int nFrames);
+  void TellHostOfChangedTail();
   int FindIOConfig(int mainInputChannels, int mainOutputChannels) const;
 
   const bool mNoTimer;
@@ -110,6 +129,10 @@ private:
   bool mActive = false;
   std::atomic<bool> mProcessing{false};
   clap_process_status mProcessStatus = CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
+  // Only a complete host tail extension hears of a changed tail; the length it
+  // last heard of (audio thread, and activation).
+  bool mTellHostOfTail = false;
+  uint32_t mTailToldToHost = 0;
   // Pushed by the editor's thread, popped in process or flush (never both at once).
   IPlugQueue<ParamToHost> mParamChangesToHost{kParamQueueSize};
 
@@ -119,6 +142,8 @@ private:
   std::vector<double> mOutputData;
   std::vector<double*> mInputPtrs;
   std::vector<double*> mOutputPtrs;
+
+  IPlugCLAPGui mGui;
 };
 
 using Plugin = IPlugCLAP;

@@ -376,6 +376,7 @@ void Quorvel::ApplyPendingParamState()
   mBrickwallOn = p[kBrickwallLimit] >= 0.5;
 
   SetLFOs(GetSampleRate());
+  SetTailSize(mTailLength.Update(p, GetSampleRate()));
 }
 
 // ---------------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 // construction, its parameters declared from the table and the parameter-change hook.
 #include "plugin/quorvel.h"
 
-#include "editor/ManualURL.h"
 #include "kit/IPlugCLAPPresetProvider.h"
 #include "kit/WDL_Mutex.h"
 
@@ -64,6 +63,7 @@ Quorvel::Quorvel(const iplug::InstanceInfo& info)
   for (int i = 0; i < kNumParams; ++i)
     OnParamChange(i);
   MakePresets();
+  InitEditor();
 }
 
 Quorvel::~Quorvel() = default;
@@ -295,10 +295,3 @@ const void* clap_get_factory(const char* factoryId) noexcept
 } // namespace
 
 extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry = {CLAP_VERSION, clap_init, clap_deinit, clap_get_factory};
-
-// ---- Editor ------------------------------------------------------------------------
-
-void Quorvel::OpenLegacyManual()
-{
-  iplug::igraphics::OpenLegacyManual(GetUI(), kMakerHomePage);
-}

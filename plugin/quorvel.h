@@ -18,6 +18,7 @@
 #include "plugin/ModSrc.h"
 #include "plugin/QuorvelParams.h"
 #include "plugin/QuorvelVersion.h"
+#include "plugin/TailLength.h"
 
 #include <array>
 #include <atomic>
@@ -93,13 +94,23 @@ public:
 
   // -- Presets
 
-  // -- Editor
+  // -- Editor (QuorvelEditor.cpp)
+  // Timer thread, every 20 ms: the meter snapshot into the panel's display controls and
+  // motorized knobs; nothing while no editor is open.
+  void OnIdle() override;
+  // Stores the closing editor's draw scale in the user's display-scale preference.
+  void OnUIClose() override;
 
   // Opens the user manual found near the module, else the maker's home page,
   // through the desktop's opener; nothing while no editor is open. Display thread.
   void OpenLegacyManual();
 
 private:
+  // Installs the make-graphics and layout functions of the editor.
+  void InitEditor();
+  // Attaches the panel's 84 controls to a new editor context. Main thread.
+  void LayoutEditor(iplug::igraphics::IGraphics* graphics);
+
   // Slot 0 "Empty" (the declared defaults), slots 1 to 26 the factory presets.
   void MakePresets();
 
@@ -203,4 +214,7 @@ protected:
   int32_t mMeterCountdown = 1;
   int32_t mMeterInterval = 1;
   MeterSnapshot mMeterSnapshot;
+
+  // The host's tail, kept with the values it was computed from.
+  TailLength mTailLength;
 };

@@ -107,7 +107,11 @@ int IControl::GetValIdxForPos(float, float) const
 
 void IControl::SetDirty(bool triggerAction, int)
 {
-  SetValue(Clip01(GetValue()));
+  // Written back only when limiting changes it, so that a host value stored
+  // from the timer thread meanwhile is not overwritten with an older one.
+  const double value = GetValue();
+  if (Clip01(value) != value)
+    SetValue(Clip01(value));
   mDirty.store(true, std::memory_order_release);
   if (!triggerAction)
     return;

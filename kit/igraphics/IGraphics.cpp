@@ -16,8 +16,10 @@ IGraphics::IGraphics(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
     mWidth(w),
     mHeight(h),
     mFPS(fps),
-    mDrawScale(std::isfinite(scale) ? std::clamp(scale, mMinScale, mMaxScale) : 1.f)
+    mDrawScale(scale)
 {
+  // In the body: the limits are members declared after the draw scale.
+  mDrawScale = std::isfinite(scale) ? std::clamp(scale, mMinScale, mMaxScale) : 1.f;
   RetainCaches();
 }
 

@@ -361,6 +361,11 @@ private:
   void DrawControl(IControl& control, const IRECT& region);
   template <class F>
   void ForAllControls(F&& func);
+  // Both bitmap loaders: from a file found by name (data null) or from bytes.
+  IBitmap LoadBitmapFrom(const char* name, const void* data, int dataSize, int nStates, bool framesAreHorizontal,
+                         int targetScale);
+  // Builds the back end's face from a platform font; false for none.
+  bool RegisterFont(const char* fontID, PlatformFontPtr font);
   // The process-wide caches live while any context does.
   static void RetainCaches();
   static void ReleaseCaches();

@@ -104,6 +104,20 @@ bool IGraphics::SearchImageResource(const char* name, const char* type, WDL_Stri
 
 IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHorizontal, int targetScale)
 {
+  return LoadBitmapFrom(name, nullptr, 0, nStates, framesAreHorizontal, targetScale);
+}
+
+IBitmap IGraphics::LoadBitmap(const char* name, const void* data, int dataSize, int nStates, bool framesAreHorizontal,
+                              int targetScale)
+{
+  // Without bytes there is nothing to decode: only the cache can answer.
+  static const char kNoBytes = 0;
+  return LoadBitmapFrom(name, data ? data : &kNoBytes, data ? dataSize : 0, nStates, framesAreHorizontal, targetScale);
+}
+
+IBitmap IGraphics::LoadBitmapFrom(const char* name, const void* data, int dataSize, int nStates,
+                                  bool framesAreHorizontal, int targetScale)
+{
   if (!name || !*name)
     return IBitmap();
   if (targetScale == 0)
@@ -121,48 +135,23 @@ IBitmap IGraphics::LoadBitmap(const char* name, int nStates, bool framesAreHoriz
   std::shared_ptr<APIBitmap> bitmap;
   WDL_String path;
   int sourceScale = 0;
-  if (SearchImageResource(name, ext.c_str(), path, targetScale, sourceScale))
+  if (data)
   {
-    if (auto it = cache.entries.find({key, sourceScale}); it != cache.entries.end())
-      bitmap = it->second;
-    else
-      bitmap = LoadAPIBitmap(path.Get(), sourceScale);
+    // From memory: another scale in the cache, else the bytes as scale 1.
+    bitmap = SearchBitmapInCache(cache, key, targetScale);
+    if (!bitmap && dataSize > 0)
+      bitmap = LoadAPIBitmap(data, dataSize, 1);
+  }
+  else if (SearchImageResource(name, ext.c_str(), path, targetScale, sourceScale))
+  {
+    auto it = cache.entries.find({key, sourceScale});
+    bitmap = it != cache.entries.end() ? it->second : LoadAPIBitmap(path.Get(), sourceScale);
   }
   else
   {
     bitmap = SearchBitmapInCache(cache, key, targetScale);
   }
-  if (!bitmap)
-    return IBitmap();
-  if (bitmap->GetScale() != targetScale)
-    bitmap = ScaleAPIBitmap(*bitmap, targetScale, nStates, framesAreHorizontal);
-  if (!bitmap)
-    return IBitmap();
-  cache.entries[{key, targetScale}] = bitmap;
-  return IBitmap(bitmap, nStates, framesAreHorizontal, name);
-}
-
-IBitmap IGraphics::LoadBitmap(const char* name, const void* data, int dataSize, int nStates, bool framesAreHorizontal,
-                              int targetScale)
-{
-  if (!name || !*name)
-    return IBitmap();
-  if (targetScale == 0)
-    targetScale = GetRasterScale();
-  BitmapCache& cache = GetBitmapCache();
-  std::lock_guard lock(cache.mutex);
-  const std::string key(name);
-  if (auto it = cache.entries.find({key, targetScale}); it != cache.entries.end())
-    return IBitmap(it->second, nStates, framesAreHorizontal, name);
-  if (!BitmapExtSupported(Extension(key).c_str()))
-    return IBitmap();
-
-  std::shared_ptr<APIBitmap> bitmap = SearchBitmapInCache(cache, key, targetScale);
-  if (!bitmap && data && dataSize > 0)
-    bitmap = LoadAPIBitmap(data, dataSize, 1);
-  if (!bitmap)
-    return IBitmap();
-  if (bitmap->GetScale() != targetScale)
+  if (bitmap && bitmap->GetScale() != targetScale)
     bitmap = ScaleAPIBitmap(*bitmap, targetScale, nStates, framesAreHorizontal);
   if (!bitmap)
     return IBitmap();
@@ -181,26 +170,22 @@ bool IGraphics::LoadFont(const char* fontID, const char* fileNameOrResID)
 {
   if (!fontID || !*fontID)
     return false;
-  if (HasAPIFont(fontID))
-    return true;
-  PlatformFontPtr font = LoadPlatformFont(fontID, fileNameOrResID);
-  if (!font)
-    return false;
-  IFontDataPtr data = font->GetFontData();
-  return data && data->IsValid() && LoadAPIFont(fontID, *data);
+  return HasAPIFont(fontID) || RegisterFont(fontID, LoadPlatformFont(fontID, fileNameOrResID));
 }
 
 bool IGraphics::LoadFont(const char* fontID, const void* data, int dataSize)
 {
   if (!fontID || !*fontID)
     return false;
-  if (HasAPIFont(fontID))
-    return true;
-  PlatformFontPtr font = LoadPlatformFont(fontID, data, dataSize);
+  return HasAPIFont(fontID) || RegisterFont(fontID, LoadPlatformFont(fontID, data, dataSize));
+}
+
+bool IGraphics::RegisterFont(const char* fontID, PlatformFontPtr font)
+{
   if (!font)
     return false;
-  IFontDataPtr fontData = font->GetFontData();
-  return fontData && fontData->IsValid() && LoadAPIFont(fontID, *fontData);
+  IFontDataPtr data = font->GetFontData();
+  return data && data->IsValid() && LoadAPIFont(fontID, *data);
 }
 
 PlatformFontPtr IGraphics::LoadPlatformFont(const char* fontID, const char* fileNameOrResID)

@@ -20,6 +20,10 @@ constexpr Command kCommands[] = {
      "time the plug-in on stereo noise or silence and print nanoseconds per frame", &RunBench},
     {"presets", "<module>", "list every preset the module's preset discovery offers, with the key --preset takes",
      &RunPresets},
+    {"editor", "<module> [--scale <factor>] [--size <W>x<H>] [--seconds <s>] [--screenshot <file.png>]",
+     "show the plug-in's editor embedded in a window of the host's own; the window follows the editor's size "
+     "requests",
+     &RunEditor},
 };
 } // namespace
 

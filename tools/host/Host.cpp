@@ -266,6 +266,8 @@ bool Host::GuiRequestResize(const clap_host_t* host, uint32_t width, uint32_t he
   self.RecordCall("gui request_resize", true, [=](HostCalls& calls, CallThread t) {
     calls.resizeRequests.push_back({width, height, t});
   });
+  if (self.mResizeHandler)
+    self.mResizeHandler(width, height);
   return self.mResizeAnswer;
 }
 

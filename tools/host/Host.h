@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -57,6 +58,12 @@ public:
   void SetTrackInfo(std::optional<clap_track_info_t> info);
   // What gui request_resize answers (true by default).
   void SetResizeAnswer(bool accept) { mResizeAnswer = accept; }
+  // Called with every gui request_resize, on the thread the plug-in made it on (any
+  // thread, as CLAP allows), after it was recorded. Set before the plug-in's init.
+  void SetResizeHandler(std::function<void(uint32_t width, uint32_t height)> handler)
+  {
+    mResizeHandler = std::move(handler);
+  }
   // Also print the plug-in's log lines on the standard error stream.
   void SetEchoLog(bool echo) { mEchoLog = echo; }
 
@@ -121,6 +128,7 @@ private:
   std::set<std::string, std::less<>> mRemoved;
   std::optional<clap_track_info_t> mTrackInfo;
   bool mResizeAnswer = true;
+  std::function<void(uint32_t, uint32_t)> mResizeHandler;
   bool mEchoLog = false;
 
   const std::thread::id mMainThread;

@@ -1,0 +1,27 @@
+// The editor's UI scale, remembered per user and product from one host run to the next
+// in a one-line text file: "<config>/Brannholt Audio/Preferences/<name>-display-scale.txt",
+// where <config> is $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config
+// (the user database's home when HOME is unset or empty). The file holds the scale as
+// "%.4f" and a newline, written and read in the C locale whatever the process's locale,
+// and replaced whole (a temporary file renamed over it), so a reader never meets half a
+// file and a failed write keeps the old value. Main thread; no state of its own.
+#pragma once
+
+#include <string>
+
+namespace brannholt::prefs
+{
+
+// The preferences folder, ending with '/', or empty when no base folder can be found.
+// Creates nothing.
+std::string GetPreferencesDirectory();
+
+// True, with scale set, when the file's first line is a finite number greater than 0;
+// false with scale untouched otherwise.
+bool LoadDisplayScale(const char* name, float& scale);
+
+// True when the scale (finite, greater than 0) was written and has replaced the file.
+// Creates the missing folders of the chain (mode 0755).
+bool SaveDisplayScale(const char* name, float scale);
+
+} // namespace brannholt::prefs

@@ -1,0 +1,201 @@
+#include "IPlugCLAPGui.h"
+
+#include "IGEditorDelegate.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace iplug
+{
+
+IPlugCLAPGui::IPlugCLAPGui(igraphics::IGEditorDelegate& editor, bool hasUI, bool hostCanResize, int width, int height,
+                           RequestResizeFunc requestResize)
+  : mEditor(editor),
+    mHasUI(hasUI),
+    mHostCanResize(hostCanResize),
+    mRequestResize(std::move(requestResize)),
+    mEditorWidth(static_cast<uint32_t>(std::max(width, 0))),
+    mEditorHeight(static_cast<uint32_t>(std::max(height, 0)))
+{}
+
+bool IPlugCLAPGui::IsApiSupported(const char* api, bool isFloating) const
+{
+  return api && !isFloating && std::strcmp(api, CLAP_WINDOW_API_X11) == 0;
+}
+
+bool IPlugCLAPGui::Create(const char* api, bool isFloating)
+{
+  // Nothing is made here: the window is built when the host hands over its parent.
+  return mHasUI && IsApiSupported(api, isFloating);
+}
+
+void IPlugCLAPGui::Destroy()
+{
+  mEditor.CloseWindow();
+  std::lock_guard lock(mMutex);
+  mGUIParentWindow = nullptr;
+  mGUIWindowOpen = false;
+  mGUISizePending = false;
+}
+
+bool IPlugCLAPGui::SetScale(double scale)
+{
+  // The scale divides window sizes: nothing else can stand for a screen.
+  if (!mHasUI || !std::isfinite(scale) || !(scale > 0.0))
+    return false;
+  mEditor.SetScreenScale(static_cast<float>(scale));
+  return true;
+}
+
+bool IPlugCLAPGui::Show()
+{
+  {
+    std::lock_guard lock(mMutex);
+    if (!mHasUI || !mGUIParentWindow)
+      return false;
+    if (mGUIWindowOpen)
+      return true;
+  }
+  return OpenGUIWindow();
+}
+
+bool IPlugCLAPGui::Hide()
+{
+  if (!mHasUI)
+    return false;
+  mEditor.CloseWindow();
+  std::lock_guard lock(mMutex);
+  mGUIWindowOpen = false;
+  return true;
+}
+
+bool IPlugCLAPGui::GetSize(uint32_t* width, uint32_t* height) const
+{
+  if (!mHasUI || !width || !height)
+    return false;
+  std::lock_guard lock(mMutex);
+  *width = mEditorWidth;
+  *height = mEditorHeight;
+  return true;
+}
+
+bool IPlugCLAPGui::AdjustSize(uint32_t* width, uint32_t* height) const
+{
+  if (!mHasUI || !width || !height)
+    return false;
+  int w = static_cast<int>(std::min<uint32_t>(*width, INT_MAX));
+  int h = static_cast<int>(std::min<uint32_t>(*height, INT_MAX));
+  mEditor.ConstrainEditorResize(w, h);
+  *width = static_cast<uint32_t>(std::max(w, 0));
+  *height = static_cast<uint32_t>(std::max(h, 0));
+  return true;
+}
+
+bool IPlugCLAPGui::SetSize(uint32_t width, uint32_t height)
+{
+  if (!mHasUI)
+    return false;
+  {
+    std::lock_guard lock(mMutex);
+    const bool same = width == mEditorWidth && height == mEditorHeight;
+    // The host echoing the editor's own request from inside request_resize.
+    if (mGUIResizingFromPlugin && same)
+      return true;
+    if (!mGUIWindowOpen)
+    {
+      mGUISizePending = true;
+      mEditorWidth = mPendingGUIWidth = width;
+      mEditorHeight = mPendingGUIHeight = height;
+      return true;
+    }
+    if (same)
+      return true;
+    mEditorWidth = width;
+    mEditorHeight = height;
+  }
+  mEditor.OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT_MAX)),
+                               static_cast<int>(std::min<uint32_t>(height, INT_MAX)));
+  return true;
+}
+
+bool IPlugCLAPGui::SetParent(const clap_window_t* window)
+{
+  if (!window || !IsApiSupported(window->api, false))
+    return false;
+  return WindowAttach(reinterpret_cast<void*>(static_cast<uintptr_t>(window->x11)));
+}
+
+bool IPlugCLAPGui::WindowAttach(void* parent)
+{
+  if (!mHasUI || !parent)
+    return false;
+  {
+    std::lock_guard lock(mMutex);
+    mGUIParentWindow = parent;
+  }
+  const bool open = OpenGUIWindow();
+  std::lock_guard lock(mMutex);
+  if (!open)
+    mGUIParentWindow = nullptr;
+  return open;
+}
+
+bool IPlugCLAPGui::OpenGUIWindow()
+{
+  void* parent = nullptr;
+  {
+    std::lock_guard lock(mMutex);
+    parent = mGUIParentWindow;
+  }
+  // Closes any editor, builds one at the remembered size and scale and maps it.
+  const bool open = mEditor.OpenWindow(parent) != nullptr;
+  bool applyPending = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  {
+    std::lock_guard lock(mMutex);
+    mGUIWindowOpen = open;
+    if (open && mGUISizePending)
+    {
+      mGUISizePending = false;
+      mEditorWidth = width = mPendingGUIWidth;
+      mEditorHeight = height = mPendingGUIHeight;
+      applyPending = true;
+    }
+  }
+  if (applyPending)
+    mEditor.OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT_MAX)),
+                                 static_cast<int>(std::min<uint32_t>(height, INT_MAX)));
+  return open;
+}
+
+bool IPlugCLAPGui::EditorResize(int width, int height)
+{
+  std::lock_guard lock(mMutex);
+  // A pending host size wins over the editor's own while the window opens.
+  if (!mGUIWindowOpen && mGUISizePending)
+    return true;
+  if (!mHasUI || width <= 0 || height <= 0)
+    return true;
+  const auto w = static_cast<uint32_t>(width);
+  const auto h = static_cast<uint32_t>(height);
+  if (w == mEditorWidth && h == mEditorHeight)
+    return true;
+  mGUIResizingFromPlugin = true;
+  mEditorWidth = w;
+  mEditorHeight = h;
+  if (mRequestResize)
+    mRequestResize(w, h);
+  mGUIResizingFromPlugin = false;
+  return true;
+}
+
+bool IPlugCLAPGui::IsWindowOpen() const
+{
+  std::lock_guard lock(mMutex);
+  return mGUIWindowOpen;
+}
+
+} // namespace iplug

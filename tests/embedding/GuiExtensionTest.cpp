@@ -1,0 +1,173 @@
+// The module's gui extension driven as a DAW drives it, under a private Xvfb: the editor
+// embedded in a window of the test's own, sizes both ways, the host's scale set before
+// the parent, a size set while no window exists, the host's echo, hide and show, destroy.
+#include "HostedQuorvel.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+// Last: Xlib's macros (None, ResizeRequest) would break the headers above.
+#include "EmbeddingSupport.h"
+#include "XvfbEnvironment.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+using Size = std::pair<uint32_t, uint32_t>;
+
+class GuiExtension : public HostedQuorvel
+{
+protected:
+  void SetUp() override
+  {
+    Open();
+    gui = instance().Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr) << instance().LastError().message;
+    p = instance().Plugin();
+    ASSERT_TRUE(gui->is_api_supported(p, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
+  }
+  void TearDown() override { gui->destroy(p); }
+
+  bool Attach()
+  {
+    clap_window_t window{CLAP_WINDOW_API_X11, {}};
+    window.x11 = parent.Id();
+    return gui->set_parent(p, &window);
+  }
+  Size GuiSize()
+  {
+    Size s{0, 0};
+    EXPECT_TRUE(gui->get_size(p, &s.first, &s.second));
+    return s;
+  }
+  // Waits until the editor's window inside the parent has the size.
+  bool EditorWindowIs(Size size)
+  {
+    return WaitFor([&] { return parent.EditorSize() == size; }, std::chrono::seconds(5));
+  }
+  std::vector<Size> Requests()
+  {
+    std::vector<Size> sizes;
+    for (const auto& r : host().Calls().resizeRequests)
+      sizes.emplace_back(r.width, r.height);
+    return sizes;
+  }
+
+  PrefsFolder prefs; // the editor reads and writes its scale here, not in the user's
+  ParentWindow parent;
+  const clap_plugin_gui_t* gui = nullptr;
+  const clap_plugin_t* p = nullptr;
+};
+
+TEST_F(GuiExtension, AnswersWithoutAWindow)
+{
+  EXPECT_EQ(GuiSize(), Size(790, 350));
+  EXPECT_FALSE(gui->can_resize(p));
+  const char* api = nullptr;
+  bool floating = false;
+  EXPECT_FALSE(gui->get_preferred_api(p, &api, &floating));
+  clap_gui_resize_hints_t hints{};
+  EXPECT_FALSE(gui->get_resize_hints(p, &hints));
+
+  EXPECT_FALSE(gui->is_api_supported(p, CLAP_WINDOW_API_X11, true));
+  EXPECT_FALSE(gui->is_api_supported(p, CLAP_WINDOW_API_WAYLAND, false));
+  EXPECT_FALSE(gui->is_api_supported(p, nullptr, false));
+  EXPECT_FALSE(gui->create(p, CLAP_WINDOW_API_X11, true));
+
+  for (const auto& [in, out] : {std::pair{Size(100, 2000), Size(263, 1050)},
+                                {Size(800, 400), Size(800, 400)},
+                                {Size(5000, 0), Size(2370, 116)}})
+  {
+    Size s = in;
+    EXPECT_TRUE(gui->adjust_size(p, &s.first, &s.second));
+    EXPECT_EQ(s, out);
+  }
+
+  // The scale divides window sizes: only a positive finite one is taken.
+  for (double bad : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(gui->set_scale(p, bad)) << bad;
+
+  // show without a parent, and set_parent without a window record or with another API.
+  EXPECT_FALSE(gui->show(p));
+  EXPECT_FALSE(gui->set_parent(p, nullptr));
+  clap_window_t other{CLAP_WINDOW_API_WAYLAND, {}};
+  EXPECT_FALSE(gui->set_parent(p, &other));
+}
+
+TEST_F(GuiExtension, AScaleSetBeforeTheParentSizesTheFirstEditor)
+{
+  for (const auto& [scale, size] : {std::pair{1.0, Size(790, 350)}, {1.5, Size(1185, 525)}, {2.0, Size(1580, 700)}})
+  {
+    host().ClearCalls();
+    ASSERT_TRUE(gui->set_scale(p, scale));
+    ASSERT_TRUE(Attach());
+    EXPECT_TRUE(EditorWindowIs(size)) << scale;
+    EXPECT_EQ(GuiSize(), size) << scale;
+    if (scale != 1.0)
+      EXPECT_EQ(Requests(), std::vector<Size>{size}) << scale;
+    // Hidden and shown again, the editor keeps the host's scale.
+    ASSERT_TRUE(gui->hide(p));
+    ASSERT_TRUE(gui->show(p));
+    EXPECT_TRUE(EditorWindowIs(size)) << scale;
+    gui->destroy(p);
+    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
+  }
+}
+
+TEST_F(GuiExtension, ASizeSetWhileClosedIsAppliedAtTheOpen)
+{
+  ASSERT_TRUE(gui->set_size(p, 1185, 525));
+  EXPECT_EQ(GuiSize(), Size(1185, 525)); // at once
+  ASSERT_TRUE(Attach());
+  // Fitted exactly, at draw scale 1.5; the editor's own 790 x 350 at the opening went nowhere.
+  EXPECT_TRUE(EditorWindowIs({1185, 525}));
+  EXPECT_TRUE(Requests().empty());
+
+  // The current size again changes nothing; another one is fitted exactly.
+  ASSERT_TRUE(gui->set_size(p, 1185, 525));
+  ASSERT_TRUE(gui->set_size(p, 1580, 700));
+  EXPECT_TRUE(EditorWindowIs({1580, 700}));
+  EXPECT_EQ(GuiSize(), Size(1580, 700));
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(GuiExtension, TheHostsEchoOfARequestChangesNothing)
+{
+  ASSERT_TRUE(Attach());
+  int echoes = 0;
+  host().SetResizeHandler([&](uint32_t w, uint32_t h) {
+    ++echoes;
+    EXPECT_TRUE(gui->set_size(p, w, h));
+  });
+  ASSERT_TRUE(gui->set_scale(p, 2.0));
+  EXPECT_EQ(echoes, 1);
+  EXPECT_EQ(Requests(), std::vector<Size>{Size(1580, 700)});
+  EXPECT_TRUE(EditorWindowIs({1580, 700}));
+  EXPECT_EQ(GuiSize(), Size(1580, 700));
+  host().SetResizeHandler(nullptr);
+}
+
+TEST_F(GuiExtension, HideShowShowAndDestroy)
+{
+  ASSERT_TRUE(gui->set_size(p, 1185, 525));
+  ASSERT_TRUE(Attach());
+  ASSERT_TRUE(EditorWindowIs({1185, 525}));
+
+  ASSERT_TRUE(gui->hide(p));
+  EXPECT_TRUE(WaitFor([&] { return parent.EditorWindow() == 0; }));
+  ASSERT_TRUE(gui->show(p)); // a new editor in the same parent, with the old size and scale
+  EXPECT_TRUE(EditorWindowIs({1185, 525}));
+  const Window second = parent.EditorWindow();
+  ASSERT_TRUE(gui->show(p)); // already shown: nothing is rebuilt
+  EXPECT_EQ(parent.EditorWindow(), second);
+
+  gui->destroy(p);
+  EXPECT_TRUE(WaitFor([&] { return parent.EditorWindow() == 0; }));
+  EXPECT_FALSE(gui->show(p));
+}
+
+} // namespace
