@@ -97,10 +97,16 @@ bool LoadDisplayScale(const char* name, float& scale)
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file)
     return false;
-  std::string line;
-  for (int c = std::fgetc(file); c != EOF && c != '\n' && line.size() <= kMaxLine; c = std::fgetc(file))
-    line.push_back(static_cast<char>(c));
+  // One byte more than a line may hold, so that a longer one is seen as too long.
+  char text[kMaxLine + 2];
+  const size_t size = std::fread(text, 1, sizeof text, file);
   std::fclose(file);
+  return ParseDisplayScale(std::string_view(text, size), scale);
+}
+
+bool ParseDisplayScale(std::string_view text, float& scale)
+{
+  const std::string_view line = text.substr(0, text.find('\n'));
   if (line.empty() || line.size() > kMaxLine)
     return false;
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace brannholt::prefs
 {
@@ -19,6 +20,10 @@ std::string GetPreferencesDirectory();
 // True, with scale set, when the file's first line is a finite number greater than 0;
 // false with scale untouched otherwise.
 bool LoadDisplayScale(const char* name, float& scale);
+
+// The scale in a file's text: its first line, a number in the C locale's form with
+// blanks around it, finite and greater than 0. False, with scale untouched, otherwise.
+bool ParseDisplayScale(std::string_view text, float& scale);
 
 // True when the scale (finite, greater than 0) was written and has replaced the file.
 // Creates the missing folders of the chain (mode 0755).

@@ -108,7 +108,9 @@ TEST_F(GuiExtension, AScaleSetBeforeTheParentSizesTheFirstEditor)
     EXPECT_TRUE(EditorWindowIs(size)) << scale;
     EXPECT_EQ(GuiSize(), size) << scale;
     if (scale != 1.0)
+    {
       EXPECT_EQ(Requests(), std::vector<Size>{size}) << scale;
+    }
     // Hidden and shown again, the editor keeps the host's scale.
     ASSERT_TRUE(gui->hide(p));
     ASSERT_TRUE(gui->show(p));
