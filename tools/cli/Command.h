@@ -27,5 +27,6 @@ int RunState(const Args& args);
 int RunRender(const Args& args);
 int RunBench(const Args& args);
 int RunPresets(const Args& args);
+int RunCompare(const Args& args);
 
 } // namespace quorvel::cli

@@ -20,6 +20,10 @@ constexpr Command kCommands[] = {
      "time the plug-in on stereo noise or silence and print nanoseconds per frame", &RunBench},
     {"presets", "<module>", "list every preset the module's preset discovery offers, with the key --preset takes",
      &RunPresets},
+    {"compare",
+     "<module A> <module B> [--input demo|noise] [--automate] [--preset <key>] [--param <name>=<value>]... "
+     "[--rate <Hz>] [--block <frames>] [--seconds <s>] [--tempo <BPM>]",
+     "run two builds side by side on the same input and changes and print how far their outputs differ", &RunCompare},
 };
 } // namespace
 
