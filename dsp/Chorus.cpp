@@ -17,10 +17,8 @@ Chorus::Chorus()
   mDepthRamp.SetUnramped(1.0);
   Reset(44100.0);
   SetLFOs();
-  mDryLeft.SetFreq(kDryHz);
-  mDryRight.SetFreq(kDryHz);
-  mWetLeft.SetFreq(kWetHz);
-  mWetRight.SetFreq(kWetHz);
+  mDry.SetFreq(kDryHz);
+  mWet.SetFreq(kWetHz);
   SetVoiceDepth(1.0);
 }
 
@@ -30,8 +28,8 @@ void Chorus::Reset(double sampleRate)
     mSampleRate = sampleRate;
   for (LFO& lfo : mLFOs)
     lfo.Reset(mSampleRate);
-  for (OTAAllPass* ap : {&mDryLeft, &mWetLeft, &mDryRight, &mWetRight})
-    ap->Reset(mSampleRate);
+  mDry.Reset(mSampleRate);
+  mWet.Reset(mSampleRate);
   mDepthRamp.EndRamp();
   mDelayRamp.SetUnramped(mBaseDelay * 0.001 * mSampleRate);
 
@@ -119,29 +117,41 @@ void Chorus::Process(double* left, double* right)
   const double delay = mDelayRamp.GetValue();
   const double depth = mDepthRamp.GetValue();
 
-  const double dryL = mDryLeft.Process(a);
-  const double dryR = mDryRight.Process(b);
+  const StereoSample dry = mDry.Process({a, b});
 
   double sumL = 0.0;
   for (int v = kVoices - 1; v >= 0; --v)
     sumL += Tap((mLFOs[v].Calc() * depth + 1.0) * delay);
-  const double wetL = mWetLeft.Process(sumL);
 
+  StereoSample out;
   if (mSuperStereo)
   {
     double sumR = 0.0;
     for (int v = kVoices - 1; v >= 0; --v)
       sumR += Tap((mLFOs[v].CalcPhaseOffset(0.25) * depth + 1.0) * delay);
-    const double wetR = mWetRight.Process(sumR);
-    *left = dryL + mVoiceDepth * wetL;
-    *right = dryR + mVoiceDepth * wetR;
+    out = dry + mVoiceDepth * mWet.Process({sumL, sumR});
   }
   else
   {
-    *left = dryL + mVoiceDepth * mVoiceDepth * wetL;
-    *right = dryR + mVoiceDepth * mVoiceDepth * wetL;
+    // The left voices on both sides; the right wet all-pass rests meanwhile.
+    const StereoOTAAllPass kept = mWet;
+    const double wetL = mWet.Process(sumL).Left();
+    mWet.KeepRightLaneOf(kept);
+    out = dry + mVoiceDepth * mVoiceDepth * wetL;
   }
+  *left = out.Left();
+  *right = out.Right();
 
   if (++mWriteIndex >= mDelayLength)
     mWriteIndex = 0;
+}
+
+void Chorus::ProcessBlock(double* left, double* right, const double* depth, const double* delayMs, int n)
+{
+  for (int i = 0; i < n; ++i)
+  {
+    SetVoiceDepth(depth[i]);
+    SetBaseDelay(delayMs[i]);
+    Process(&left[i], &right[i]);
+  }
 }

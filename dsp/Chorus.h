@@ -6,7 +6,8 @@
 // own. In super-stereo mode the right channel reads a second set of four taps a
 // quarter LFO cycle away; without it both channels carry the left voices, and
 // the voice depth then weights the wet part twice (d squared). The base delay
-// glides at 0.1 samples per sample so that delay changes do not click.
+// glides at 0.1 samples per sample so that delay changes do not click. The two
+// channels' all-passes run as the lanes of one vector.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
 
   // One stereo sample in place.
   void Process(double* left, double* right);
+  // n samples in place, each with its own voice depth and base delay.
+  void ProcessBlock(double* left, double* right, const double* depth, const double* delayMs, int n);
 
   double GetBaseDelay() const { return mBaseDelay; }
   int GetDelayLength() const { return mDelayLength; }
@@ -61,10 +64,8 @@ private:
   double mBaseDelay = 12.5;    // ms
   RampedParam mDelayRamp{0.1}; // samples
   RampedParam mDepthRamp{5e-5};
-  OTAAllPass mDryLeft;
-  OTAAllPass mWetLeft;
-  OTAAllPass mDryRight;
-  OTAAllPass mWetRight;
+  StereoOTAAllPass mDry;
+  StereoOTAAllPass mWet;
   int32_t mWriteIndex = 0;
   int32_t mDelayLength = 0;
   double mMaxTap = 0.0; // longest delay whose both interpolation points still hold history

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -17,10 +18,7 @@ Phaser::Phaser()
   SetPhaserLevel(1.0);
   mLFO.SetFreq(1.0); // one cycle every 2 s
   for (int k = 0; k < kStages; ++k)
-  {
-    mLeft[k].SetFreq(kStageHz[k]);
-    mRight[k].SetFreq(kStageHz[k]);
-  }
+    mStages[k].SetFreq(kStageHz[k]);
   mBounds[0] = {kMinHz / kStageHz[0], kMaxHz / kStageHz[0]};
   Reset(44100.0);
 }
@@ -28,13 +26,9 @@ Phaser::Phaser()
 void Phaser::Reset(double sampleRate)
 {
   mLFO.Reset(sampleRate);
-  for (int k = 0; k < kStages; ++k)
-  {
-    mLeft[k].Reset(sampleRate);
-    mRight[k].Reset(sampleRate);
-  }
-  mLastLeft = 0.0;
-  mLastRight = 0.0;
+  for (StereoOTAAllPass& stage : mStages)
+    stage.Reset(sampleRate);
+  mLast = 0.0;
 }
 
 void Phaser::SetFreq1(double hz)
@@ -55,8 +49,7 @@ void Phaser::SetFreq3(double hz)
 void Phaser::SetStageFreq(int stage, double hz)
 {
   const double f = std::clamp(hz, kMinHz, kMaxHz);
-  mLeft[stage].SetFreq(f);
-  mRight[stage].SetFreq(f);
+  mStages[stage].SetFreq(f);
   mBounds[stage] = {kMinHz / f, kMaxHz / f};
 }
 
@@ -87,54 +80,91 @@ double Phaser::Limit(int stage, double scale) const
   return scale < b.low ? b.low : std::min(b.high, scale);
 }
 
-// The feedback enters after stage 1, so it loops through stages 2 to 4 only.
-double Phaser::RunChain(OTAAllPass* chain, double& lastOutput, double x, const double (&scales)[kStages])
+StereoSample Phaser::Gains(int stage, double left, double right) const
 {
-  double y = chain[0].ProcessScaled(scales[0], x);
-  y = y + mFeedback * lastOutput;
-  y = chain[1].ProcessScaled(scales[1], y);
-  y = chain[2].ProcessScaled(scales[2], y);
-  y = chain[3].ProcessScaled(scales[3], y);
-  lastOutput = y;
+  return {mStages[stage].GainFor(Limit(stage, left)), mStages[stage].GainFor(Limit(stage, right))};
+}
+
+StereoSample Phaser::Gain(int stage, double scale) const
+{
+  return mStages[stage].GainFor(Limit(stage, scale));
+}
+
+// The feedback enters after stage 1, so it loops through stages 2 to 4 only.
+StereoSample Phaser::RunChain(double x, const StereoSample (&gains)[kStages])
+{
+  StereoSample y = mStages[0].Step(gains[0], x);
+  y = y + mFeedback * mLast;
+  y = mStages[1].Step(gains[1], y);
+  y = mStages[2].Step(gains[2], y);
+  y = mStages[3].Step(gains[3], y);
+  mLast = y;
   return y;
+}
+
+// The left chain alone, for both sides: the right lane's state stays as it was.
+double Phaser::RunLeftChain(double x, const StereoSample (&gains)[kStages])
+{
+  StereoOTAAllPass kept[kStages];
+  std::copy(std::begin(mStages), std::end(mStages), kept);
+  const StereoSample keptLast = mLast;
+  const double y = RunChain(x, gains).Left();
+  for (int k = 0; k < kStages; ++k)
+    mStages[k].KeepRightLaneOf(kept[k]);
+  mLast = JoinLanes(mLast, keptLast);
+  return y;
+}
+
+void Phaser::Mix(double* left, double* right, StereoSample wet) const
+{
+  const StereoSample out = StereoSample(*left, *right) * mDry + wet * mLevel;
+  *left = out.Left();
+  *right = out.Right();
 }
 
 void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, double m3)
 {
-  const double l = *left;
-  const double r = *right;
-  const double x = (l + r) * 0.75;
+  const double x = (*left + *right) * 0.75;
 
   const double e1 = std::exp(mLFO.Calc() * mDepth);
   const double e2 = std::exp(m1 * mDepth);
   const double e3 = std::exp(m2 * mDepth);
   const double e4 = std::exp(m3 * mDepth);
 
-  const double wetL = RunChain(mLeft, mLastLeft, x, {Limit(0, e1), Limit(1, e2), Limit(2, e3), Limit(3, e4)});
-  double wetR = wetL;
   if (mSuperStereo)
   {
     const double r1 = std::exp(mLFO.CalcPhaseOffset(0.5) * mDepth);
-    wetR = RunChain(mRight, mLastRight, x, {Limit(0, r1), Limit(1, 1.0 / e2), Limit(2, 1.0 / e3), Limit(3, 1.0 / e4)});
+    Mix(left, right,
+        RunChain(x, {Gains(0, e1, r1), Gains(1, e2, 1.0 / e2), Gains(2, e3, 1.0 / e3), Gains(3, e4, 1.0 / e4)}));
   }
-  *left = l * mDry + wetL * mLevel;
-  *right = r * mDry + wetR * mLevel;
+  else
+  {
+    Mix(left, right, RunLeftChain(x, {Gain(0, e1), Gain(1, e2), Gain(2, e3), Gain(3, e4)}));
+  }
 }
 
 void Phaser::Process(double* left, double* right)
 {
-  const double l = *left;
-  const double r = *right;
-  const double x = (l + r) * 0.5;
+  const double x = (*left + *right) * 0.5;
 
   const double e = std::exp(mLFO.Calc() * mDepth);
-  const double wetL = RunChain(mLeft, mLastLeft, x, {Limit(0, e), Limit(1, e), Limit(2, e), Limit(3, e)});
-  double wetR = wetL;
   if (mSuperStereo)
   {
     const double er = std::exp(mLFO.CalcPhaseOffset(0.25) * mDepth);
-    wetR = RunChain(mRight, mLastRight, x, {Limit(0, er), Limit(1, er), Limit(2, er), Limit(3, er)});
+    Mix(left, right, RunChain(x, {Gains(0, e, er), Gains(1, e, er), Gains(2, e, er), Gains(3, e, er)}));
   }
-  *left = l * mDry + wetL * mLevel;
-  *right = r * mDry + wetR * mLevel;
+  else
+  {
+    Mix(left, right, RunLeftChain(x, {Gain(0, e), Gain(1, e), Gain(2, e), Gain(3, e)}));
+  }
+}
+
+void Phaser::ProcessBlock(double* left, double* right, const double* wet, const double* m1, const double* m2,
+                          const double* m3, int n)
+{
+  for (int i = 0; i < n; ++i)
+  {
+    SetPhaserLevel(wet[i]);
+    ProcessNoLFO(&left[i], &right[i], m1[i], m2[i], m3[i]);
+  }
 }

@@ -5,6 +5,9 @@
 // the engine. A sweep value m scales a stage's corner by 8^m, bounded to
 // 10..18000 Hz. In super-stereo mode a second chain runs for the right channel
 // with the LFO half a cycle away and the engine's sweeps mirrored (8^-m).
+//
+// Both chains run as the two lanes of one vector; without super stereo the right
+// lane's state is put back after each sample, so it resumes where it stopped.
 #pragma once
 
 #include "dsp/Filters.h"
@@ -31,6 +34,9 @@ public:
   void ProcessNoLFO(double* left, double* right, double m1, double m2, double m3);
   // One stereo sample in place with all four stages swept by the LFO.
   void Process(double* left, double* right);
+  // n samples of ProcessNoLFO, each at its own level wet[i].
+  void ProcessBlock(double* left, double* right, const double* wet, const double* m1, const double* m2,
+                    const double* m3, int n);
 
   // The engine writes these two at every block start.
   double mFeedback = 0.7;
@@ -47,15 +53,18 @@ private:
 
   void SetStageFreq(int stage, double hz);
   double Limit(int stage, double scale) const;
-  double RunChain(OTAAllPass* chain, double& lastOutput, double x, const double (&scales)[kStages]);
+  // The integrator gains of a stage for the left and right corner scales.
+  StereoSample Gains(int stage, double left, double right) const;
+  StereoSample Gain(int stage, double scale) const;
+  StereoSample RunChain(double x, const StereoSample (&gains)[kStages]);
+  double RunLeftChain(double x, const StereoSample (&gains)[kStages]);
+  void Mix(double* left, double* right, StereoSample wet) const;
 
   LFO mLFO;
-  OTAAllPass mLeft[kStages];
-  OTAAllPass mRight[kStages];
+  StereoOTAAllPass mStages[kStages];
   double mLevel = 1.0;
   double mDry = 0.0;
-  double mLastLeft = 0.0;
-  double mLastRight = 0.0;
+  StereoSample mLast{0.0};
   double mDepth = 0.0; // natural-log units: a sweep of 1 is a factor of 8
   Bounds mBounds[kStages];
 };

@@ -47,11 +47,8 @@ Driver::Driver()
 {
   SetDrive(0.5);
   SetFeedback(false);
-  for (MoogLadder* ladder : {&mLadderL, &mLadderR})
-  {
-    ladder->SetFreq(kDriveLadderHz);
-    ladder->SetResonance(kDriveLadderResonance);
-  }
+  mLadder.SetFreq(kDriveLadderHz);
+  mLadder.SetResonance(kDriveLadderResonance);
   Reset(44100.0);
 }
 
@@ -61,8 +58,7 @@ void Driver::Reset(double sampleRate)
   mFeedbackValue = 0.0;
   mEnvelope = 0.0;
   mSmoothing = std::exp(-1.0 / (sampleRate * kEnvelopeSeconds));
-  mLadderL.Reset(sampleRate);
-  mLadderR.Reset(sampleRate);
+  mLadder.Reset(sampleRate);
 }
 
 void Driver::SetDrive(double amount)
@@ -80,8 +76,7 @@ void Driver::SetFilter(bool on)
 {
   if (mFilter && !on)
   {
-    mLadderL.Reset(mSampleRate);
-    mLadderR.Reset(mSampleRate);
+    mLadder.Reset(mSampleRate);
   }
   mFilter = on;
 }
@@ -99,17 +94,23 @@ void Driver::Process(double* left, double* right)
   mEnvelope = (mEnvelope - e) * mSmoothing + e;
 
   const double level = std::abs(mEnvelope);
-  double wetL = (mFeedback ? shapedL : l) * level;
-  double wetR = (mFeedback ? shapedR : r) * level;
+  StereoSample wet = (mFeedback ? StereoSample(shapedL, shapedR) : StereoSample(l, r)) * level;
   if (mFilter)
-  {
-    wetL = mLadderL.Process(wetL);
-    wetR = mLadderR.Process(wetR);
-  }
-  mFeedbackValue = std::clamp(wetL + wetR, -1.0, 1.0);
+    wet = mLadder.Process(wet);
+  mFeedbackValue = std::clamp(wet.Left() + wet.Right(), -1.0, 1.0);
 
-  *left = l + mDrive * wetL;
-  *right = r + mDrive * wetR;
+  const StereoSample out = StereoSample(l, r) + mDrive * wet;
+  *left = out.Left();
+  *right = out.Right();
+}
+
+void Driver::ProcessBlock(double* left, double* right, const double* drive, int n)
+{
+  for (int i = 0; i < n; ++i)
+  {
+    SetDrive(drive[i]);
+    Process(&left[i], &right[i]);
+  }
 }
 
 double BrickwallLimit(double x)

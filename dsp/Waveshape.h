@@ -3,7 +3,8 @@
 // The drive bends each channel through an asymmetric curve, follows the bent
 // signal with a 0.5 ms envelope and lets that envelope modulate the dry (or, in
 // feedback mode, the bent) signal; two ladders at 7800 Hz take the edge off the
-// result before it is added back in proportion to the drive amount.
+// result before it is added back in proportion to the drive amount. The two
+// ladders are one stereo ladder: the channels run as the lanes of one vector.
 #pragma once
 
 #include "dsp/Filters.h"
@@ -24,6 +25,8 @@ public:
   void SetFilter(bool on);
 
   void Process(double* left, double* right);
+  // n samples in place, each at its own drive amount.
+  void ProcessBlock(double* left, double* right, const double* drive, int n);
 
 private:
   double mDrive = 0.0;
@@ -34,8 +37,7 @@ private:
   double mSampleRate = 44100.0;
   bool mFilter = true;
   bool mFeedback = false;
-  MoogLadder mLadderL;
-  MoogLadder mLadderR;
+  StereoMoogLadder mLadder;
 };
 
 // Output ceiling of the limiter: -0.1 dB.

@@ -326,13 +326,10 @@ void Quorvel::ApplyPendingParamState()
   mCutoffBase = p[kCutoffFilterFrequency];
 
   const double resonance = p[kResonance];
-  mLadderL.SetResonance(resonance);
-  mLadderR.SetResonance(resonance);
-  mBandHighPassL.SetQ(1.0 + 4.0 * resonance);
-  mBandHighPassR.SetQ(1.0 + 4.0 * resonance);
+  mLadder.SetResonance(resonance);
+  mBandHighPass.SetQ(1.0 + 4.0 * resonance);
 
-  mHighPassL.SetFreq(p[kHighPassFrequency]);
-  mHighPassR.SetFreq(p[kHighPassFrequency]);
+  mHighPass.SetFreq(p[kHighPassFrequency]);
 
   mDriveOn.store(p[kDriveEnable] >= 0.5, relaxed);
   setMod(mDriveMod, kDriveModulationSource, kDriveModulationStrength);
@@ -392,12 +389,9 @@ void Quorvel::ResetDSPState(double sampleRate)
   mEnvFollower.Reset(sampleRate);
   mGate.Reset(sampleRate);
   mADSR.Reset(sampleRate);
-  mLadderL.Reset(sampleRate);
-  mLadderR.Reset(sampleRate);
-  mBandHighPassL.Reset(sampleRate);
-  mBandHighPassR.Reset(sampleRate);
-  mHighPassL.Reset(sampleRate);
-  mHighPassR.Reset(sampleRate);
+  mLadder.Reset(sampleRate);
+  mBandHighPass.Reset(sampleRate);
+  mHighPass.Reset(sampleRate);
   mDriver.Reset(sampleRate);
   mPhaser.Reset(sampleRate);
   mChorus.Reset(sampleRate);
@@ -468,8 +462,9 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 
   for (int i = 0; i < n; ++i)
   {
-    workL[i] = mHighPassL.Process(workL[i]);
-    workR[i] = mHighPassR.Process(workR[i]);
+    const StereoSample y = mHighPass.Process({workL[i], workR[i]});
+    workL[i] = y.Left();
+    workR[i] = y.Right();
   }
 
   if (driveOn)
@@ -477,11 +472,7 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     if (filterOn)
       OverloadClipPass(n);
     const double* drive = CalcModDest(mDriveMod, 0.0, 1.0, mDriveBase, env, adsr, lfo1, lfo2, n);
-    for (int i = 0; i < n; ++i)
-    {
-      mDriver.SetDrive(drive[i]);
-      mDriver.Process(&workL[i], &workR[i]);
-    }
+    mDriver.ProcessBlock(workL, workR, drive, n);
   }
 
   if (phaserOn)
@@ -493,11 +484,7 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     const double* m1 = CalcModDest(mPhaserFreq1Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
     const double* m2 = CalcModDest(mPhaserFreq2Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
     const double* m3 = CalcModDest(mPhaserFreq3Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
-    for (int i = 0; i < n; ++i)
-    {
-      mPhaser.SetPhaserLevel(wet[i]);
-      mPhaser.ProcessNoLFO(&workL[i], &workR[i], m1[i], m2[i], m3[i]);
-    }
+    mPhaser.ProcessBlock(workL, workR, wet, m1, m2, m3, n);
   }
 
   if (chorusOn)
@@ -515,12 +502,7 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     const double* depth = CalcModDest(mChorusWetMod, 0.0, 1.0, mChorusWetBase, env, adsr, lfo1, lfo2, n);
     const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMax, mChorusDelayBase, env, adsr, lfo3,
                                             lfo4, n, kChorusDelayShape);
-    for (int i = 0; i < n; ++i)
-    {
-      mChorus.SetVoiceDepth(depth[i]);
-      mChorus.SetBaseDelay(delay[i]);
-      mChorus.Process(&workL[i], &workR[i]);
-    }
+    mChorus.ProcessBlock(workL, workR, depth, delay, n);
   }
 
   const double* gain = CalcModDest(mOutputMod, 0.0, 2.0, mOutputBase, env, adsr, lfo1, lfo2, n);
@@ -576,19 +558,15 @@ void Quorvel::RunCutoffFilter(const double* cutoff, int n)
 
   for (int i = 0; i < n; ++i)
   {
-    mLadderL.SetFreq(cutoff[i]);
-    mLadderR.SetFreq(cutoff[i]);
-    double l = mLadderL.Process(mWorkL[i]);
-    double r = mLadderR.Process(mWorkR[i]);
+    mLadder.SetFreq(cutoff[i]);
+    StereoSample y = mLadder.Process({mWorkL[i], mWorkR[i]});
     if (bandRatio > 0.0)
     {
-      mBandHighPassL.SetFreq(bandRatio * cutoff[i]);
-      mBandHighPassR.SetFreq(bandRatio * cutoff[i]);
-      l = bandGain * mBandHighPassL.Process(l);
-      r = bandGain * mBandHighPassR.Process(r);
+      mBandHighPass.SetFreq(bandRatio * cutoff[i]);
+      y = bandGain * mBandHighPass.Process(y);
     }
-    mWorkL[i] = l;
-    mWorkR[i] = r;
+    mWorkL[i] = y.Left();
+    mWorkR[i] = y.Right();
   }
 }
 

@@ -237,12 +237,9 @@ protected:
   Driver mDriver;
   Phaser mPhaser;
   Chorus mChorus;
-  MoogLadder mLadderL;
-  MoogLadder mLadderR;
-  HPF mBandHighPassL; // under the ladders in the band-pass shapes
-  HPF mBandHighPassR;
-  HPF mHighPassL; // always on
-  HPF mHighPassR;
+  StereoMoogLadder mLadder;
+  StereoBiquad<HPF> mBandHighPass; // under the ladder in the band-pass shapes
+  StereoBiquad<HPF> mHighPass;     // always on
 
   // Tempo sync, in samples; a period of 0 means free running. 64-bit so that no
   // transport position or tempo can overflow them.

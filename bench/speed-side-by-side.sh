@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Times two builds of the plug-in side by side in one run: the full chain on noise and
+# on silence, and the defaults on noise, at blocks of 32, 512 and 4096 frames. The two
+# modules run in turn (A B A B ...) so that a machine whose speed drifts slows both
+# alike; each figure is the median of the repetitions, in ns per stereo frame.
+#
+#   bench/speed-side-by-side.sh [-n REPS] [-s SECONDS] MODULE_A|COMMIT [MODULE_B]
+#
+# MODULE_A is a built Quorvel.clap or a git commit, which is built (Release) in a
+# scratch folder first; MODULE_B defaults to this tree's build/release/Quorvel.clap.
+# The timing runs through this tree's quorvel-host (tools/cli/BenchCommand.cpp).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+reps=5
+seconds=2
+while getopts n:s: opt; do
+  case $opt in
+    n) reps=$OPTARG ;;
+    s) seconds=$OPTARG ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ $# -ge 1 ] || { echo "usage: $0 [-n REPS] [-s SECONDS] MODULE_A|COMMIT [MODULE_B]" >&2; exit 2; }
+
+host=$root/build/release/tools/quorvel-host
+module_b=${2:-$root/build/release/Quorvel.clap}
+[ -x "$host" ] && [ -f "$module_b" ] || {
+  cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build/release" -j4 --target Quorvel quorvel-host >/dev/null
+}
+
+module_a=$1
+if [ ! -f "$module_a" ]; then
+  commit=$(git -C "$root" rev-parse --short "$1")
+  scratch=${TMPDIR:-/tmp}/quorvel-bench-$commit
+  if [ ! -f "$scratch/build/Quorvel.clap" ]; then
+    rm -rf "$scratch" && mkdir -p "$scratch"
+    git -C "$root" archive "$commit" | tar -x -C "$scratch"
+    cmake -S "$scratch" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_TESTS=OFF \
+      -DQUORVEL_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$scratch/build" -j4 --target Quorvel >/dev/null
+  fi
+  module_a=$scratch/build/Quorvel.clap
+fi
+
+full=()
+while IFS= read -r line; do
+  [[ -z $line || $line == \#* ]] || full+=("$line")
+done <"$root/bench/full-chain.args"
+
+ns_per_frame() { # module, block, input, extra arguments...
+  local module=$1 block=$2 input=$3
+  shift 3
+  "$host" bench "$module" --block "$block" --input "$input" --seconds "$seconds" "$@" |
+    sed -n 's/^\([0-9.]*\) ns per frame.*/\1/p'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "A: $module_a"
+echo "B: $module_b"
+echo "median of $reps runs of ${seconds} s of audio each, ns per stereo frame at 48 kHz"
+printf '%-22s %6s %10s %10s %8s\n' case block A B B/A
+for case in full-noise full-silence defaults-noise; do
+  for block in 32 512 4096; do
+    args=()
+    input=noise
+    [[ $case == full-* ]] && args=("${full[@]}")
+    [[ $case == *-silence ]] && input=silence
+    a=() b=()
+    for ((r = 0; r < reps; ++r)); do
+      a+=("$(ns_per_frame "$module_a" "$block" "$input" "${args[@]}")")
+      b+=("$(ns_per_frame "$module_b" "$block" "$input" "${args[@]}")")
+    done
+    ma=$(printf '%s\n' "${a[@]}" | median)
+    mb=$(printf '%s\n' "${b[@]}" | median)
+    printf '%-22s %6s %10.1f %10.1f %8.3f\n' "$case" "$block" "$ma" "$mb" "$(echo "$mb / $ma" | bc -l)"
+  done
+done
