@@ -127,9 +127,10 @@ void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, dou
   const double x = (*left + *right) * 0.75;
 
   const double e1 = std::exp(mLFO.Calc() * mDepth);
+  // The three sweeps often share one source and strength: one exp then serves all.
   const double e2 = std::exp(m1 * mDepth);
-  const double e3 = std::exp(m2 * mDepth);
-  const double e4 = std::exp(m3 * mDepth);
+  const double e3 = m2 == m1 ? e2 : std::exp(m2 * mDepth);
+  const double e4 = m3 == m2 ? e3 : std::exp(m3 * mDepth);
 
   if (mSuperStereo)
   {

@@ -33,8 +33,33 @@ struct StereoSample
   friend StereoSample operator-(StereoSample a, StereoSample b) { return _mm_sub_pd(a.v, b.v); }
   friend StereoSample operator*(StereoSample a, StereoSample b) { return _mm_mul_pd(a.v, b.v); }
   friend StereoSample operator/(StereoSample a, StereoSample b) { return _mm_div_pd(a.v, b.v); }
+  // Flips the sign bits, as scalar negation does (0 - x would turn -0 into +0).
+  StereoSample operator-() const { return _mm_xor_pd(v, _mm_set1_pd(-0.0)); }
   StereoSample& operator+=(StereoSample b) { return *this = *this + b; }
 };
+
+inline StereoSample Sqrt(StereoSample x)
+{
+  return _mm_sqrt_pd(x.v);
+}
+
+// Lane masks from comparisons, and a lane-by-lane choice between two values.
+inline __m128d operator<(StereoSample a, StereoSample b)
+{
+  return _mm_cmplt_pd(a.v, b.v);
+}
+inline __m128d operator<=(StereoSample a, StereoSample b)
+{
+  return _mm_cmple_pd(a.v, b.v);
+}
+inline __m128d operator==(StereoSample a, StereoSample b)
+{
+  return _mm_cmpeq_pd(a.v, b.v);
+}
+inline StereoSample Select(__m128d mask, StereoSample ifSet, StereoSample otherwise)
+{
+  return _mm_or_pd(_mm_and_pd(mask, ifSet.v), _mm_andnot_pd(mask, otherwise.v));
+}
 
 // The left lane of a, the right lane of b.
 inline StereoSample JoinLanes(StereoSample a, StereoSample b)

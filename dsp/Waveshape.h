@@ -13,6 +13,9 @@
 // 3.875, flattening toward -1 below and 0.875 above, then straight lines with
 // the end slopes beyond +-1. At most one square root per call.
 double DriveCurve(double a);
+// Both channels at once, without branches: every piece is computed and each lane
+// takes its own, with the bits of the scalar form.
+StereoSample DriveCurve(StereoSample a);
 
 class Driver
 {
