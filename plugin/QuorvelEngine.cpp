@@ -47,6 +47,18 @@ void ClipOverload(double& x)
   x = std::copysign(y, x);
 }
 
+// c^g for c in 0..1. The two exponents of the shaped destinations take a square root
+// and products instead of pow, which costs several times as much at every sample; the
+// result differs from pow's by at most a few units in the last place.
+double ShapedPower(double c, double g)
+{
+  if (g == 1.5)
+    return c * std::sqrt(c);
+  if (g == 2.5)
+    return c * c * std::sqrt(c);
+  return std::pow(c, g);
+}
+
 // One restart countdown of a synchronised LFO, run once per sample.
 void CountDown(int64_t& countdown, int64_t period, LFO& lfo)
 {
@@ -280,7 +292,7 @@ double* Quorvel::CalcModDestShaped(ModSrc& mod, double min, double max, double b
     for (int i = 0; i < n; ++i)
     {
       const double c = std::clamp(src[i] * mod.strength + knob, 0.0, 1.0);
-      out[i] = min + range * std::pow(c, shape);
+      out[i] = min + range * ShapedPower(c, shape);
     }
   }
   else
