@@ -2,7 +2,9 @@
 # Times two builds of the plug-in side by side in one run: the full chain on noise and
 # on silence, and the defaults on noise, at blocks of 32, 512 and 4096 frames. The two
 # modules run in turn (A B A B ...) so that a machine whose speed drifts slows both
-# alike; each figure is the median of the repetitions, in ns per stereo frame.
+# alike; each figure is the median of the repetitions, in ns per stereo frame: of the
+# audio thread's CPU time (which other work on a shared machine disturbs least) and of
+# wall time.
 #
 #   bench/speed-side-by-side.sh [-n REPS] [-s SECONDS] MODULE_A|COMMIT [MODULE_B]
 #
@@ -49,18 +51,18 @@ while IFS= read -r line; do
   [[ -z $line || $line == \#* ]] || full+=("$line")
 done <"$root/bench/full-chain.args"
 
-ns_per_frame() { # module, block, input, extra arguments...
+ns_per_frame() { # module, block, input, extra arguments...: "cpu wall"
   local module=$1 block=$2 input=$3
   shift 3
   "$host" bench "$module" --block "$block" --input "$input" --seconds "$seconds" "$@" |
-    sed -n 's/^\([0-9.]*\) ns per frame.*/\1/p'
+    awk '/ns per frame/ { wall = $1 } /CPU time per frame/ { cpu = $1 } END { print cpu, wall }'
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "A: $module_a"
 echo "B: $module_b"
 echo "median of $reps runs of ${seconds} s of audio each, ns per stereo frame at 48 kHz"
-printf '%-22s %6s %10s %10s %8s\n' case block A B B/A
+printf '%-16s %6s %9s %9s %7s   %9s %9s %7s\n' case block "A cpu" "B cpu" B/A "A wall" "B wall" B/A
 for case in full-noise full-silence defaults-noise; do
   for block in 32 512 4096; do
     args=()
@@ -72,8 +74,9 @@ for case in full-noise full-silence defaults-noise; do
       a+=("$(ns_per_frame "$module_a" "$block" "$input" "${args[@]}")")
       b+=("$(ns_per_frame "$module_b" "$block" "$input" "${args[@]}")")
     done
-    ma=$(printf '%s\n' "${a[@]}" | median)
-    mb=$(printf '%s\n' "${b[@]}" | median)
-    printf '%-22s %6s %10.1f %10.1f %8.3f\n' "$case" "$block" "$ma" "$mb" "$(echo "$mb / $ma" | bc -l)"
+    col() { printf '%s\n' "${@:2}" | cut -d' ' -f"$1" | median; }
+    ac=$(col 1 "${a[@]}") bc=$(col 1 "${b[@]}") aw=$(col 2 "${a[@]}") bw=$(col 2 "${b[@]}")
+    printf '%-16s %6s %9.1f %9.1f %7.3f   %9.1f %9.1f %7.3f\n' "$case" "$block" "$ac" "$bc" \
+      "$(echo "$bc / $ac" | bc -l)" "$aw" "$bw" "$(echo "$bw / $aw" | bc -l)"
   done
 done

@@ -92,66 +92,61 @@ void Chorus::SetLFOs()
 // Linear interpolation between the samples delay and delay + 1 ago; a delay of 0
 // reads the sample written in this same call. The limit keeps every read inside
 // the line whatever the delay (a NaN reads the newest sample).
-double Chorus::Tap(double delay) const
+Chorus::TapPoint Chorus::Tap(double delay, int32_t writeIndex) const
 {
   const double t = std::min(std::max(0.0, delay), mMaxTap);
   const int i = static_cast<int>(t);
-  const double fraction = t - i;
-  int j = mWriteIndex - i;
+  int j = writeIndex - i;
   if (j < 0)
     j += mDelayLength;
   int k = j - 1;
   if (k < 0)
     k += mDelayLength;
-  return fraction * mLine[k] + (1.0 - fraction) * mLine[j];
+  return {j, k, t - i};
 }
 
-void Chorus::Process(double* left, double* right)
+// The taps in the order the voices are summed, from the last voice to the first.
+void Chorus::PrepareSample(int32_t writeIndex, TapPoint* taps)
 {
-  const double a = *left * mInputGain;
-  const double b = *right * mInputGain;
-  mLine[mWriteIndex] = (a + b) * 0.5;
-
   mDelayRamp.Ramp();
   mDepthRamp.Ramp();
   const double delay = mDelayRamp.GetValue();
   const double depth = mDepthRamp.GetValue();
-
-  const StereoSample dry = mDry.Process({a, b});
-
-  double sumL = 0.0;
   for (int v = kVoices - 1; v >= 0; --v)
-    sumL += Tap((mLFOs[v].Calc() * depth + 1.0) * delay);
-
-  StereoSample out;
+    taps[kVoices - 1 - v] = Tap((mLFOs[v].Calc() * depth + 1.0) * delay, writeIndex);
   if (mSuperStereo)
-  {
-    double sumR = 0.0;
     for (int v = kVoices - 1; v >= 0; --v)
-      sumR += Tap((mLFOs[v].CalcPhaseOffset(0.25) * depth + 1.0) * delay);
-    out = dry + mVoiceDepth * mWet.Process({sumL, sumR});
-  }
-  else
-  {
-    // The left voices on both sides; the right wet all-pass rests meanwhile.
-    const StereoOTAAllPass kept = mWet;
-    const double wetL = mWet.Process(sumL).Left();
-    mWet.KeepRightLaneOf(kept);
-    out = dry + mVoiceDepth * mVoiceDepth * wetL;
-  }
-  *left = out.Left();
-  *right = out.Right();
-
-  if (++mWriteIndex >= mDelayLength)
-    mWriteIndex = 0;
+      taps[2 * kVoices - 1 - v] = Tap((mLFOs[v].CalcPhaseOffset(0.25) * depth + 1.0) * delay, writeIndex);
 }
 
-void Chorus::ProcessBlock(double* left, double* right, const double* depth, const double* delayMs, int n)
+void Chorus::Process(double* left, double* right)
 {
+  TapPoint taps[kTapsPerSample];
+  PrepareSample(mWriteIndex, taps);
+  const StereoSample out = Run({*left, *right}, taps, {mInputGain, mVoiceDepth});
+  *left = out.Left();
+  *right = out.Right();
+}
+
+void Chorus::Reserve(int n)
+{
+  if (n < 1)
+    return;
+  mTapBuf.Resize(static_cast<std::size_t>(n) * kTapsPerSample);
+  mGainBuf.Resize(static_cast<std::size_t>(n));
+}
+
+void Chorus::PrepareBlock(const double* depth, const double* delayMs, int n)
+{
+  Reserve(n);
+  int32_t writeIndex = mWriteIndex;
   for (int i = 0; i < n; ++i)
   {
     SetVoiceDepth(depth[i]);
     SetBaseDelay(delayMs[i]);
-    Process(&left[i], &right[i]);
+    mGainBuf[i] = {mInputGain, mVoiceDepth};
+    PrepareSample(writeIndex, &mTapBuf[static_cast<std::size_t>(i) * kTapsPerSample]);
+    if (++writeIndex >= mDelayLength)
+      writeIndex = 0;
   }
 }

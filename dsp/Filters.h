@@ -28,6 +28,11 @@ struct BiquadState
   T x1{0.0}, x2{0.0}, y1{0.0}, y2{0.0};
 };
 
+struct BiquadCoeffs
+{
+  double b0, b1, b2, a1, a2;
+};
+
 enum EBQFilterType : int
 {
   kBiquadLPF = 0,
@@ -63,13 +68,22 @@ public:
   template <typename T>
   T Process(T x, BiquadState<T>& s) const
   {
-    const T y = ReplaceBetween(mB0 * x + mB1 * s.x1 + mB2 * s.x2 - mA1 * s.y1 - mA2 * s.y2, -1e-10, 1e-10, 1e-10);
+    return Run(x, GetCoeffs(), s);
+  }
+
+  // One sample through given coefficients, such as a design's recorded earlier.
+  template <typename T>
+  static T Run(T x, const BiquadCoeffs& c, BiquadState<T>& s)
+  {
+    const T y = ReplaceBetween(c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2, -1e-10, 1e-10, 1e-10);
     s.x2 = s.x1;
     s.x1 = x;
     s.y2 = s.y1;
     s.y1 = y;
     return y;
   }
+
+  BiquadCoeffs GetCoeffs() const { return {mB0, mB1, mB2, mA1, mA2}; }
 
   EBQFilterType GetType() const { return mType; }
   double GetFreq() const { return mFreq; }
@@ -131,6 +145,9 @@ public:
     mState = {};
   }
   StereoSample Process(StereoSample x) { return mDesign.Process(x, mState); }
+  // With coefficients recorded from GetCoeffs earlier, at another frequency.
+  StereoSample Process(StereoSample x, const BiquadCoeffs& c) { return BiquadFilter::Run(x, c, mState); }
+  BiquadCoeffs GetCoeffs() const { return mDesign.GetCoeffs(); }
 
 private:
   Design mDesign;
@@ -216,11 +233,14 @@ public:
     mPrevStage4 = mOutput = T(0.0);
   }
 
-  T Process(T x)
+  T Process(T x) { return Process(x, mTuning.tune, mTuning.feedbackGain); }
+
+  // With a tuning recorded from GetTune and GetFeedbackGain earlier, at another
+  // cutoff; the stored tuning stays.
+  T Process(T x, double tune, double feedbackGain)
   {
     using namespace filter_constants;
-    const double tune = mTuning.tune;
-    const T u = ReplaceZero(x, kSilenceFloor) - mOutput * mTuning.feedbackGain;
+    const T u = ReplaceZero(x, kSilenceFloor) - mOutput * feedbackGain;
 
     // Each stage subtracts its own saturated output as stored on the previous
     // sample, so every stage is saturated once per sample.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace
 {
@@ -53,12 +52,6 @@ void Phaser::SetStageFreq(int stage, double hz)
   mBounds[stage] = {kMinHz / f, kMaxHz / f};
 }
 
-void Phaser::SetPhaserLevel(double wet)
-{
-  mLevel = wet;
-  mDry = 1.0 - wet;
-}
-
 void Phaser::SetLFODepth(double depth)
 {
   mDepth = depth * kLn8;
@@ -90,42 +83,8 @@ StereoSample Phaser::Gain(int stage, double scale) const
   return mStages[stage].GainFor(Limit(stage, scale));
 }
 
-// The feedback enters after stage 1, so it loops through stages 2 to 4 only.
-StereoSample Phaser::RunChain(double x, const StereoSample (&gains)[kStages])
+void Phaser::NoLFOGains(double m1, double m2, double m3, StereoSample* gains)
 {
-  StereoSample y = mStages[0].Step(gains[0], x);
-  y = y + mFeedback * mLast;
-  y = mStages[1].Step(gains[1], y);
-  y = mStages[2].Step(gains[2], y);
-  y = mStages[3].Step(gains[3], y);
-  mLast = y;
-  return y;
-}
-
-// The left chain alone, for both sides: the right lane's state stays as it was.
-double Phaser::RunLeftChain(double x, const StereoSample (&gains)[kStages])
-{
-  StereoOTAAllPass kept[kStages];
-  std::copy(std::begin(mStages), std::end(mStages), kept);
-  const StereoSample keptLast = mLast;
-  const double y = RunChain(x, gains).Left();
-  for (int k = 0; k < kStages; ++k)
-    mStages[k].KeepRightLaneOf(kept[k]);
-  mLast = JoinLanes(mLast, keptLast);
-  return y;
-}
-
-void Phaser::Mix(double* left, double* right, StereoSample wet) const
-{
-  const StereoSample out = StereoSample(*left, *right) * mDry + wet * mLevel;
-  *left = out.Left();
-  *right = out.Right();
-}
-
-void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, double m3)
-{
-  const double x = (*left + *right) * 0.75;
-
   const double e1 = std::exp(mLFO.Calc() * mDepth);
   // The three sweeps often share one source and strength: one exp then serves all.
   const double e2 = std::exp(m1 * mDepth);
@@ -135,37 +94,53 @@ void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, dou
   if (mSuperStereo)
   {
     const double r1 = std::exp(mLFO.CalcPhaseOffset(0.5) * mDepth);
-    Mix(left, right,
-        RunChain(x, {Gains(0, e1, r1), Gains(1, e2, 1.0 / e2), Gains(2, e3, 1.0 / e3), Gains(3, e4, 1.0 / e4)}));
+    gains[0] = Gains(0, e1, r1);
+    gains[1] = Gains(1, e2, 1.0 / e2);
+    gains[2] = Gains(2, e3, 1.0 / e3);
+    gains[3] = Gains(3, e4, 1.0 / e4);
   }
   else
   {
-    Mix(left, right, RunLeftChain(x, {Gain(0, e1), Gain(1, e2), Gain(2, e3), Gain(3, e4)}));
+    gains[0] = Gain(0, e1);
+    gains[1] = Gain(1, e2);
+    gains[2] = Gain(2, e3);
+    gains[3] = Gain(3, e4);
   }
+}
+
+void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, double m3)
+{
+  StereoSample gains[kStages];
+  NoLFOGains(m1, m2, m3, gains);
+  const StereoSample out = Run({*left, *right}, (*left + *right) * 0.75, gains);
+  *left = out.Left();
+  *right = out.Right();
 }
 
 void Phaser::Process(double* left, double* right)
 {
-  const double x = (*left + *right) * 0.5;
-
   const double e = std::exp(mLFO.Calc() * mDepth);
-  if (mSuperStereo)
-  {
-    const double er = std::exp(mLFO.CalcPhaseOffset(0.25) * mDepth);
-    Mix(left, right, RunChain(x, {Gains(0, e, er), Gains(1, e, er), Gains(2, e, er), Gains(3, e, er)}));
-  }
-  else
-  {
-    Mix(left, right, RunLeftChain(x, {Gain(0, e), Gain(1, e), Gain(2, e), Gain(3, e)}));
-  }
+  const double er = mSuperStereo ? std::exp(mLFO.CalcPhaseOffset(0.25) * mDepth) : e;
+  const StereoSample gains[kStages] = {Gains(0, e, er), Gains(1, e, er), Gains(2, e, er), Gains(3, e, er)};
+  const StereoSample out = Run({*left, *right}, (*left + *right) * 0.5, gains);
+  *left = out.Left();
+  *right = out.Right();
 }
 
-void Phaser::ProcessBlock(double* left, double* right, const double* wet, const double* m1, const double* m2,
-                          const double* m3, int n)
+void Phaser::Reserve(int n)
 {
+  if (n < 1)
+    return;
+  mGainBuf.Resize(static_cast<std::size_t>(n) * kStages);
+  mLevelBuf.Resize(static_cast<std::size_t>(n));
+}
+
+void Phaser::PrepareBlock(const double* wet, const double* m1, const double* m2, const double* m3, int n)
+{
+  Reserve(n);
   for (int i = 0; i < n; ++i)
   {
-    SetPhaserLevel(wet[i]);
-    ProcessNoLFO(&left[i], &right[i], m1[i], m2[i], m3[i]);
+    mLevelBuf[i] = wet[i];
+    NoLFOGains(m1[i], m2[i], m3[i], &mGainBuf[static_cast<std::size_t>(i) * kStages]);
   }
 }

@@ -43,25 +43,6 @@ double DriveCurve(double a)
   return (a - 1.0) / 0.78225806451613 * 0.03125 + 0.875;
 }
 
-StereoSample DriveCurve(StereoSample a)
-{
-  const StereoSample zero(0.0), minusOne(-1.0), one(1.0);
-  const __m128d negative = a < zero;
-  const StereoSample below = (a + 1.0) / 0.75 * 0.03125 - 1.0;
-  const StereoSample above = (a - 1.0) / 0.78225806451613 * 0.03125 + 0.875;
-  // The lanes outside -1..1 take a square root of whatever; their result is not chosen.
-  const StereoSample root = Sqrt(Select(negative, 0.5625 - 0.5 * (1.0 + a), 0.0474115504682618 + 0.56451612903226 * a));
-  const StereoSample uNeg = (root - 0.75) * -2.0;
-  const StereoSample neg = -(1.0 - uNeg) * (1.0 - uNeg) - 2.0 * uNeg * (1.0 - uNeg) * 0.96875;
-  const StereoSample uPos = (root - 0.21774193548387) / 0.56451612903226;
-  const StereoSample pos = 2.0 * uPos * (1.0 - uPos) * 0.84375 + 0.875 * uPos * uPos;
-  // Chosen in the scalar form's order; a NaN fails every test and lands on the last line.
-  StereoSample y = Select(a < one, pos, above);
-  y = Select(a == zero, zero, y);
-  y = Select(negative, neg, y);
-  return Select(a <= minusOne, below, y);
-}
-
 Driver::Driver()
 {
   SetDrive(0.5);
@@ -80,12 +61,6 @@ void Driver::Reset(double sampleRate)
   mLadder.Reset(sampleRate);
 }
 
-void Driver::SetDrive(double amount)
-{
-  mDrive = amount;
-  mGain = 1.0 + amount;
-}
-
 void Driver::SetFeedback(bool on)
 {
   mFeedback = on;
@@ -102,35 +77,9 @@ void Driver::SetFilter(bool on)
 
 void Driver::Process(double* left, double* right)
 {
-  const double l = *left;
-  const double r = *right;
-  const StereoSample shaped = DriveCurve(mGain * StereoSample(l, r));
-  const double shapedL = shaped.Left();
-  const double shapedR = shaped.Right();
-
-  double e = shapedL + shapedR;
-  if (mFeedback)
-    e += 0.5 * mFeedbackValue;
-  mEnvelope = (mEnvelope - e) * mSmoothing + e;
-
-  const double level = std::abs(mEnvelope);
-  StereoSample wet = (mFeedback ? shaped : StereoSample(l, r)) * level;
-  if (mFilter)
-    wet = mLadder.Process(wet);
-  mFeedbackValue = std::clamp(wet.Left() + wet.Right(), -1.0, 1.0);
-
-  const StereoSample out = StereoSample(l, r) + mDrive * wet;
+  const StereoSample out = Process({*left, *right});
   *left = out.Left();
   *right = out.Right();
-}
-
-void Driver::ProcessBlock(double* left, double* right, const double* drive, int n)
-{
-  for (int i = 0; i < n; ++i)
-  {
-    SetDrive(drive[i]);
-    Process(&left[i], &right[i]);
-  }
 }
 
 double BrickwallLimit(double x)

@@ -7,6 +7,9 @@
 // ladders are one stereo ladder: the channels run as the lanes of one vector.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "dsp/Filters.h"
 
 // Asymmetric drive curve: two quadratic Bezier pieces leaving 0 with slope
@@ -14,8 +17,26 @@
 // the end slopes beyond +-1. At most one square root per call.
 double DriveCurve(double a);
 // Both channels at once, without branches: every piece is computed and each lane
-// takes its own, with the bits of the scalar form.
-StereoSample DriveCurve(StereoSample a);
+// takes its own, with the bits of the scalar form. Inline for the engine's
+// sample loop, as is Driver's own processing.
+inline StereoSample DriveCurve(StereoSample a)
+{
+  const StereoSample zero(0.0), minusOne(-1.0), one(1.0);
+  const __m128d negative = a < zero;
+  const StereoSample below = (a + 1.0) / 0.75 * 0.03125 - 1.0;
+  const StereoSample above = (a - 1.0) / 0.78225806451613 * 0.03125 + 0.875;
+  // The lanes outside -1..1 take a square root of whatever; their result is not chosen.
+  const StereoSample root = Sqrt(Select(negative, 0.5625 - 0.5 * (1.0 + a), 0.0474115504682618 + 0.56451612903226 * a));
+  const StereoSample uNeg = (root - 0.75) * -2.0;
+  const StereoSample neg = -(1.0 - uNeg) * (1.0 - uNeg) - 2.0 * uNeg * (1.0 - uNeg) * 0.96875;
+  const StereoSample uPos = (root - 0.21774193548387) / 0.56451612903226;
+  const StereoSample pos = 2.0 * uPos * (1.0 - uPos) * 0.84375 + 0.875 * uPos * uPos;
+  // Chosen in the scalar form's order; a NaN fails every test and lands on the last line.
+  StereoSample y = Select(a < one, pos, above);
+  y = Select(a == zero, zero, y);
+  y = Select(negative, neg, y);
+  return Select(a <= minusOne, below, y);
+}
 
 class Driver
 {
@@ -23,13 +44,30 @@ public:
   Driver();
 
   void Reset(double sampleRate);
-  void SetDrive(double amount);
+  void SetDrive(double amount)
+  {
+    mDrive = amount;
+    mGain = 1.0 + amount;
+  }
   void SetFeedback(bool on);
   void SetFilter(bool on);
 
   void Process(double* left, double* right);
-  // n samples in place, each at its own drive amount.
-  void ProcessBlock(double* left, double* right, const double* drive, int n);
+  StereoSample Process(StereoSample x)
+  {
+    const StereoSample shaped = DriveCurve(mGain * x);
+    double e = shaped.Left() + shaped.Right();
+    if (mFeedback)
+      e += 0.5 * mFeedbackValue;
+    mEnvelope = (mEnvelope - e) * mSmoothing + e;
+
+    const double level = std::abs(mEnvelope);
+    StereoSample wet = (mFeedback ? shaped : x) * level;
+    if (mFilter)
+      wet = mLadder.Process(wet);
+    mFeedbackValue = std::clamp(wet.Left() + wet.Right(), -1.0, 1.0);
+    return x + mDrive * wet;
+  }
 
 private:
   double mDrive = 0.0;

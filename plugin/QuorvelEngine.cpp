@@ -117,6 +117,13 @@ void ApplyOverloadClip(double& l, double& r)
   ClipOverload(r);
 }
 
+StereoSample OverloadClipSlow(StereoSample x)
+{
+  double l = x.Left(), r = x.Right();
+  ApplyOverloadClip(l, r);
+  return {l, r};
+}
+
 double TempoSyncedFreq(double tempo, double rate)
 {
   // A host that sends no tempo, or one that makes no sense, runs at 120 BPM.
@@ -390,6 +397,9 @@ void Quorvel::ResizeBuffers(int n)
     mod->output.Resize(size);
   for (GrowBuffer<double>* buffer : {&mEnvBuf, &mADSRBuf, &mWorkL, &mWorkR, &mDetectorL, &mDetectorR})
     buffer->Resize(size);
+  mCutoffCoeffs.Resize(size);
+  mPhaser.Reserve(n);
+  mChorus.Reserve(n);
 }
 
 void Quorvel::ResetDSPState(double sampleRate)
@@ -435,6 +445,41 @@ void Quorvel::OnReset()
 // ---------------------------------------------------------------------------------
 // Block processing
 
+inline StereoSample Quorvel::CutoffFilterSample(StereoSample x, int i)
+{
+  const CutoffCoeffs& c = mCutoffCoeffs[static_cast<std::size_t>(i)];
+  x = mLadder.Process(x, c.tune, c.feedbackGain);
+  if (mBandRatio > 0.0)
+    x = mBandGain * mBandHighPass.Process(x, c.band);
+  return x;
+}
+
+void Quorvel::PrepareCutoffFilter(const double* cutoff, int n)
+{
+  // The band-pass shapes put a resonant high-pass under the ladder, a fixed
+  // fraction of the cutoff, and make up the level it takes away.
+  mBandRatio = 0.0, mBandGain = 1.0;
+  if (mCutoffShape == 1)
+    mBandRatio = 0.25, mBandGain = 4.0;
+  else if (mCutoffShape == 2)
+    mBandRatio = 0.75, mBandGain = 8.0;
+
+  // The filters' setters keep their rules (an unchanged or unusable frequency keeps
+  // the coefficients); each sample's coefficients are recorded as they come out.
+  for (int i = 0; i < n; ++i)
+  {
+    CutoffCoeffs& c = mCutoffCoeffs[static_cast<std::size_t>(i)];
+    mLadder.SetFreq(cutoff[i]);
+    c.tune = mLadder.GetTune();
+    c.feedbackGain = mLadder.GetFeedbackGain();
+    if (mBandRatio > 0.0)
+    {
+      mBandHighPass.SetFreq(mBandRatio * cutoff[i]);
+      c.band = mBandHighPass.GetCoeffs();
+    }
+  }
+}
+
 void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
   const int nOut = NChannelsConnected(iplug::kOutput);
@@ -468,41 +513,21 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   double* workL = mWorkL.data();
   double* workR = mWorkR.data();
 
+  // First every stage's per-sample settings, which do not depend on the signal (the
+  // costly exponentials and trigonometry among them); then one pass through the
+  // stages sample by sample, so that the recursions of the ladders and all-passes,
+  // each bound by the latency of its divisions, overlap instead of running in turn.
   if (filterOn)
-    RunCutoffFilter(
+    PrepareCutoffFilter(
         CalcModDestShaped(mCutoffMod, kCutoffMin, kCutoffMax, mCutoffBase, env, adsr, lfo1, lfo2, n, kCutoffShape), n);
-
-  for (int i = 0; i < n; ++i)
-  {
-    const StereoSample y = mHighPass.Process({workL[i], workR[i]});
-    workL[i] = y.Left();
-    workR[i] = y.Right();
-  }
-
-  if (driveOn)
-  {
-    if (filterOn)
-      OverloadClipPass(n);
-    const double* drive = CalcModDest(mDriveMod, 0.0, 1.0, mDriveBase, env, adsr, lfo1, lfo2, n);
-    mDriver.ProcessBlock(workL, workR, drive, n);
-  }
-
+  const double* drive = driveOn ? CalcModDest(mDriveMod, 0.0, 1.0, mDriveBase, env, adsr, lfo1, lfo2, n) : nullptr;
   if (phaserOn)
-  {
-    if (filterOn || driveOn)
-      OverloadClipPass(n);
-    OverloadClipPass(n);
-    const double* wet = CalcModDest(mPhaserWetMod, 0.0, 1.0, mPhaserWetBase, env, adsr, lfo1, lfo2, n);
-    const double* m1 = CalcModDest(mPhaserFreq1Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
-    const double* m2 = CalcModDest(mPhaserFreq2Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
-    const double* m3 = CalcModDest(mPhaserFreq3Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n);
-    mPhaser.ProcessBlock(workL, workR, wet, m1, m2, m3, n);
-  }
-
+    mPhaser.PrepareBlock(CalcModDest(mPhaserWetMod, 0.0, 1.0, mPhaserWetBase, env, adsr, lfo1, lfo2, n),
+                         CalcModDest(mPhaserFreq1Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n),
+                         CalcModDest(mPhaserFreq2Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n),
+                         CalcModDest(mPhaserFreq3Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n), n);
   if (chorusOn)
   {
-    if (filterOn || driveOn || phaserOn)
-      OverloadClipPass(n);
     // The chorus delay swings with its own pair of LFOs at half the rate.
     double* lfo3 = mLFO3.CalcBuf(n);
     double* lfo4 = mLFO4.CalcBuf(n);
@@ -511,17 +536,43 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
       lfo3[i] *= 0.5;
       lfo4[i] *= 0.5;
     }
-    const double* depth = CalcModDest(mChorusWetMod, 0.0, 1.0, mChorusWetBase, env, adsr, lfo1, lfo2, n);
-    const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMax, mChorusDelayBase, env, adsr, lfo3,
-                                            lfo4, n, kChorusDelayShape);
-    mChorus.ProcessBlock(workL, workR, depth, delay, n);
+    mChorus.PrepareBlock(CalcModDest(mChorusWetMod, 0.0, 1.0, mChorusWetBase, env, adsr, lfo1, lfo2, n),
+                         CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMax, mChorusDelayBase, env, adsr, lfo3,
+                                           lfo4, n, kChorusDelayShape),
+                         n);
   }
-
   const double* gain = CalcModDest(mOutputMod, 0.0, 2.0, mOutputBase, env, adsr, lfo1, lfo2, n);
+
+  // Each stage after the first that ran bends its input with the overload clip;
+  // the phaser's input is clipped once more.
   for (int i = 0; i < n; ++i)
   {
-    workL[i] *= gain[i];
-    workR[i] *= gain[i];
+    StereoSample x{workL[i], workR[i]};
+    if (filterOn)
+      x = CutoffFilterSample(x, i);
+    x = mHighPass.Process(x);
+    if (driveOn)
+    {
+      if (filterOn)
+        x = OverloadClip(x);
+      mDriver.SetDrive(drive[i]);
+      x = mDriver.Process(x);
+    }
+    if (phaserOn)
+    {
+      if (filterOn || driveOn)
+        x = OverloadClip(x);
+      x = mPhaser.Tick(OverloadClip(x), i);
+    }
+    if (chorusOn)
+    {
+      if (filterOn || driveOn || phaserOn)
+        x = OverloadClip(x);
+      x = mChorus.Tick(x, i);
+    }
+    x = x * gain[i];
+    workL[i] = x.Left();
+    workR[i] = x.Right();
   }
 
   SilenceNonFinite(n, sampleRate);
@@ -556,36 +607,6 @@ void Quorvel::CopyInputs(double** inputs, int n)
     mDetectorL[i] = scL ? inputs[2][i] : x;
     mDetectorR[i] = scR ? inputs[3][i] : (scL ? inputs[2][i] : y);
   }
-}
-
-void Quorvel::RunCutoffFilter(const double* cutoff, int n)
-{
-  // The band-pass shapes put a resonant high-pass under the ladder, a fixed
-  // fraction of the cutoff, and make up the level it takes away.
-  double bandRatio = 0.0, bandGain = 1.0;
-  if (mCutoffShape == 1)
-    bandRatio = 0.25, bandGain = 4.0;
-  else if (mCutoffShape == 2)
-    bandRatio = 0.75, bandGain = 8.0;
-
-  for (int i = 0; i < n; ++i)
-  {
-    mLadder.SetFreq(cutoff[i]);
-    StereoSample y = mLadder.Process({mWorkL[i], mWorkR[i]});
-    if (bandRatio > 0.0)
-    {
-      mBandHighPass.SetFreq(bandRatio * cutoff[i]);
-      y = bandGain * mBandHighPass.Process(y);
-    }
-    mWorkL[i] = y.Left();
-    mWorkR[i] = y.Right();
-  }
-}
-
-void Quorvel::OverloadClipPass(int n)
-{
-  for (int i = 0; i < n; ++i)
-    ApplyOverloadClip(mWorkL[i], mWorkR[i]);
 }
 
 void Quorvel::SilenceNonFinite(int n, double sampleRate)

@@ -180,8 +180,8 @@ private:
   // -- Audio engine stages (QuorvelEngine.cpp)
   void ResyncToTransport(int n);
   void CopyInputs(double** inputs, int n);
-  void RunCutoffFilter(const double* cutoff, int n);
-  void OverloadClipPass(int n);
+  void PrepareCutoffFilter(const double* cutoff, int n);
+  StereoSample CutoffFilterSample(StereoSample x, int i);
   void SilenceNonFinite(int n, double sampleRate);
   void WriteOutputs(double** outputs, int nOut, int n);
 
@@ -240,6 +240,16 @@ protected:
   StereoMoogLadder mLadder;
   StereoBiquad<HPF> mBandHighPass; // under the ladder in the band-pass shapes
   StereoBiquad<HPF> mHighPass;     // always on
+  // The cutoff filter's coefficients at each sample of the block, and its band-pass shape.
+  struct CutoffCoeffs
+  {
+    double tune = 0.0;
+    double feedbackGain = 0.0;
+    BiquadCoeffs band{};
+  };
+  GrowBuffer<CutoffCoeffs> mCutoffCoeffs;
+  double mBandRatio = 0.0;
+  double mBandGain = 1.0;
 
   // Tempo sync, in samples; a period of 0 means free running. 64-bit so that no
   // transport position or tempo can overflow them.
