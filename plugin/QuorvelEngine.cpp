@@ -558,6 +558,12 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
       mDriver.SetDrive(drive[i]);
       x = mDriver.Process(x);
     }
+    workL[i] = x.Left();
+    workR[i] = x.Right();
+  }
+  for (int i = 0; i < n; ++i)
+  {
+    StereoSample x{workL[i], workR[i]};
     if (phaserOn)
     {
       if (filterOn || driveOn)
