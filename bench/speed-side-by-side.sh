@@ -9,7 +9,8 @@
 #   bench/speed-side-by-side.sh [-n REPS] [-s SECONDS] MODULE_A|COMMIT [MODULE_B]
 #
 # MODULE_A is a built Quorvel.clap or a git commit, which is built (Release) in a
-# scratch folder first; MODULE_B defaults to this tree's build/release/Quorvel.clap.
+# scratch folder first (bench/modules.sh); MODULE_B defaults to this tree's
+# build/release/Quorvel.clap.
 # The timing runs through this tree's quorvel-host (tools/cli/BenchCommand.cpp).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,31 +26,12 @@ done
 shift $((OPTIND - 1))
 [ $# -ge 1 ] || { echo "usage: $0 [-n REPS] [-s SECONDS] MODULE_A|COMMIT [MODULE_B]" >&2; exit 2; }
 
+source "$root/bench/modules.sh"
+module_a=$(module_for "$1")
+module_b=${2:-$(module_for HEAD-tree)}
 host=$root/build/release/tools/quorvel-host
-module_b=${2:-$root/build/release/Quorvel.clap}
-[ -x "$host" ] && [ -f "$module_b" ] || {
-  cmake -S "$root" -B "$root/build/release" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build/release" -j4 --target Quorvel quorvel-host >/dev/null
-}
-
-module_a=$1
-if [ ! -f "$module_a" ]; then
-  commit=$(git -C "$root" rev-parse --short "$1")
-  scratch=${TMPDIR:-/tmp}/quorvel-bench-$commit
-  if [ ! -f "$scratch/build/Quorvel.clap" ]; then
-    rm -rf "$scratch" && mkdir -p "$scratch"
-    git -C "$root" archive "$commit" | tar -x -C "$scratch"
-    cmake -S "$scratch" -B "$scratch/build" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_TESTS=OFF \
-      -DQUORVEL_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$scratch/build" -j4 --target Quorvel >/dev/null
-  fi
-  module_a=$scratch/build/Quorvel.clap
-fi
-
 full=()
-while IFS= read -r line; do
-  [[ -z $line || $line == \#* ]] || full+=("$line")
-done <"$root/bench/full-chain.args"
+read_full_chain full
 
 ns_per_frame() { # module, block, input, extra arguments...: "cpu wall"
   local module=$1 block=$2 input=$3
