@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/quorvel.h"
+#include "plugin/QuorvelParams.h"
 #include "tools/host/HostedPlugin.h"
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"

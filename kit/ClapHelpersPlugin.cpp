@@ -167,7 +167,7 @@ const clap_plugin_render_t Plugin::sRender = {clapRenderHasHardRealtimeRequireme
 // No exception may cross into the host: callbacks that can allocate answer
 // failure instead.
 
-bool Plugin::clapInit(const clap_plugin_t* plugin)
+bool Plugin::clapInit(const clap_plugin_t* plugin) noexcept
 {
   try
   {
@@ -181,7 +181,7 @@ bool Plugin::clapInit(const clap_plugin_t* plugin)
   }
 }
 
-void Plugin::clapDestroy(const clap_plugin_t* plugin)
+void Plugin::clapDestroy(const clap_plugin_t* plugin) noexcept
 {
   Plugin& self = from(plugin);
   self.willDestroy();
@@ -189,7 +189,7 @@ void Plugin::clapDestroy(const clap_plugin_t* plugin)
 }
 
 bool Plugin::clapActivate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrameCount,
-                          uint32_t maxFrameCount)
+                          uint32_t maxFrameCount) noexcept
 {
   try
   {
@@ -201,29 +201,29 @@ bool Plugin::clapActivate(const clap_plugin_t* plugin, double sampleRate, uint32
   }
 }
 
-void Plugin::clapDeactivate(const clap_plugin_t* plugin)
+void Plugin::clapDeactivate(const clap_plugin_t* plugin) noexcept
 {
   from(plugin).deactivate();
 }
-bool Plugin::clapStartProcessing(const clap_plugin_t* plugin)
+bool Plugin::clapStartProcessing(const clap_plugin_t* plugin) noexcept
 {
   return from(plugin).startProcessing();
 }
-void Plugin::clapStopProcessing(const clap_plugin_t* plugin)
+void Plugin::clapStopProcessing(const clap_plugin_t* plugin) noexcept
 {
   from(plugin).stopProcessing();
 }
-void Plugin::clapReset(const clap_plugin_t* plugin)
+void Plugin::clapReset(const clap_plugin_t* plugin) noexcept
 {
   from(plugin).reset();
 }
 
-clap_process_status Plugin::clapProcess(const clap_plugin_t* plugin, const clap_process_t* process)
+clap_process_status Plugin::clapProcess(const clap_plugin_t* plugin, const clap_process_t* process) noexcept
 {
   return from(plugin).process(process);
 }
 
-const void* Plugin::clapGetExtension(const clap_plugin_t* plugin, const char* id)
+const void* Plugin::clapGetExtension(const clap_plugin_t* plugin, const char* id) noexcept
 {
   if (!id)
     return nullptr;
@@ -248,7 +248,7 @@ const void* Plugin::clapGetExtension(const clap_plugin_t* plugin, const char* id
   return nullptr;
 }
 
-void Plugin::clapOnMainThread(const clap_plugin_t* plugin)
+void Plugin::clapOnMainThread(const clap_plugin_t* plugin) noexcept
 {
   try
   {
@@ -258,23 +258,23 @@ void Plugin::clapOnMainThread(const clap_plugin_t* plugin)
   {}
 }
 
-uint32_t Plugin::clapParamsCount(const clap_plugin_t* plugin)
+uint32_t Plugin::clapParamsCount(const clap_plugin_t* plugin) noexcept
 {
   return from(plugin).paramsCount();
 }
 
-bool Plugin::clapParamsInfo(const clap_plugin_t* plugin, uint32_t paramIndex, clap_param_info_t* info)
+bool Plugin::clapParamsInfo(const clap_plugin_t* plugin, uint32_t paramIndex, clap_param_info_t* info) noexcept
 {
   return info && from(plugin).paramsInfo(paramIndex, info);
 }
 
-bool Plugin::clapParamsValue(const clap_plugin_t* plugin, clap_id paramId, double* value)
+bool Plugin::clapParamsValue(const clap_plugin_t* plugin, clap_id paramId, double* value) noexcept
 {
   return value && from(plugin).paramsValue(paramId, value);
 }
 
 bool Plugin::clapParamsValueToText(const clap_plugin_t* plugin, clap_id paramId, double value, char* display,
-                                   uint32_t size)
+                                   uint32_t size) noexcept
 {
   try
   {
@@ -286,7 +286,8 @@ bool Plugin::clapParamsValueToText(const clap_plugin_t* plugin, clap_id paramId,
   }
 }
 
-bool Plugin::clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId, const char* display, double* value)
+bool Plugin::clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId, const char* display,
+                                   double* value) noexcept
 {
   try
   {
@@ -299,12 +300,12 @@ bool Plugin::clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId,
 }
 
 void Plugin::clapParamsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in,
-                             const clap_output_events_t* out)
+                             const clap_output_events_t* out) noexcept
 {
   from(plugin).paramsFlush(in, out);
 }
 
-bool Plugin::clapStateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream)
+bool Plugin::clapStateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream) noexcept
 {
   try
   {
@@ -316,7 +317,7 @@ bool Plugin::clapStateSave(const clap_plugin_t* plugin, const clap_ostream_t* st
   }
 }
 
-bool Plugin::clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream)
+bool Plugin::clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream) noexcept
 {
   try
   {
@@ -329,7 +330,7 @@ bool Plugin::clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* st
 }
 
 bool Plugin::clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t locationKind, const char* location,
-                                        const char* loadKey)
+                                        const char* loadKey) noexcept
 {
   try
   {
@@ -341,22 +342,24 @@ bool Plugin::clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t lo
   }
 }
 
-uint32_t Plugin::clapAudioPortsCount(const clap_plugin_t* plugin, bool isInput)
+uint32_t Plugin::clapAudioPortsCount(const clap_plugin_t* plugin, bool isInput) noexcept
 {
   return from(plugin).audioPortsCount(isInput);
 }
 
-bool Plugin::clapAudioPortsInfo(const clap_plugin_t* plugin, uint32_t index, bool isInput, clap_audio_port_info_t* info)
+bool Plugin::clapAudioPortsInfo(const clap_plugin_t* plugin, uint32_t index, bool isInput,
+                                clap_audio_port_info_t* info) noexcept
 {
   return info && from(plugin).audioPortsInfo(index, isInput, info);
 }
 
-uint32_t Plugin::clapAudioPortsConfigCount(const clap_plugin_t* plugin)
+uint32_t Plugin::clapAudioPortsConfigCount(const clap_plugin_t* plugin) noexcept
 {
   return from(plugin).audioPortsConfigCount();
 }
 
-bool Plugin::clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_config_t* config)
+bool Plugin::clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index,
+                                     clap_audio_ports_config_t* config) noexcept
 {
   // The configuration's name is built in memory.
   try
@@ -369,26 +372,26 @@ bool Plugin::clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index
   }
 }
 
-bool Plugin::clapAudioPortsSetConfig(const clap_plugin_t* plugin, clap_id configId)
+bool Plugin::clapAudioPortsSetConfig(const clap_plugin_t* plugin, clap_id configId) noexcept
 {
   return from(plugin).audioPortsSetConfig(configId);
 }
 
-uint32_t Plugin::clapLatencyGet(const clap_plugin_t* plugin)
+uint32_t Plugin::clapLatencyGet(const clap_plugin_t* plugin) noexcept
 {
   return from(plugin).latencyGet();
 }
-uint32_t Plugin::clapTailGet(const clap_plugin_t* plugin)
+uint32_t Plugin::clapTailGet(const clap_plugin_t* plugin) noexcept
 {
   return from(plugin).tailGet();
 }
 
-bool Plugin::clapRenderHasHardRealtimeRequirement(const clap_plugin_t* plugin)
+bool Plugin::clapRenderHasHardRealtimeRequirement(const clap_plugin_t* plugin) noexcept
 {
   return from(plugin).renderHasHardRealtimeRequirement();
 }
 
-bool Plugin::clapRenderSet(const clap_plugin_t* plugin, clap_plugin_render_mode mode)
+bool Plugin::clapRenderSet(const clap_plugin_t* plugin, clap_plugin_render_mode mode) noexcept
 {
   return from(plugin).renderSetMode(mode);
 }

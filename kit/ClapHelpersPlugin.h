@@ -148,40 +148,42 @@ private:
 
   static Plugin& from(const clap_plugin_t* plugin) { return *static_cast<Plugin*>(plugin->plugin_data); }
 
-  static bool clapInit(const clap_plugin_t* plugin);
-  static void clapDestroy(const clap_plugin_t* plugin);
+  static bool clapInit(const clap_plugin_t* plugin) noexcept;
+  static void clapDestroy(const clap_plugin_t* plugin) noexcept;
   static bool clapActivate(const clap_plugin_t* plugin, double sampleRate, uint32_t minFrameCount,
-                           uint32_t maxFrameCount);
-  static void clapDeactivate(const clap_plugin_t* plugin);
-  static bool clapStartProcessing(const clap_plugin_t* plugin);
-  static void clapStopProcessing(const clap_plugin_t* plugin);
-  static void clapReset(const clap_plugin_t* plugin);
-  static clap_process_status clapProcess(const clap_plugin_t* plugin, const clap_process_t* process);
-  static const void* clapGetExtension(const clap_plugin_t* plugin, const char* id);
-  static void clapOnMainThread(const clap_plugin_t* plugin);
+                           uint32_t maxFrameCount) noexcept;
+  static void clapDeactivate(const clap_plugin_t* plugin) noexcept;
+  static bool clapStartProcessing(const clap_plugin_t* plugin) noexcept;
+  static void clapStopProcessing(const clap_plugin_t* plugin) noexcept;
+  static void clapReset(const clap_plugin_t* plugin) noexcept;
+  static clap_process_status clapProcess(const clap_plugin_t* plugin, const clap_process_t* process) noexcept;
+  static const void* clapGetExtension(const clap_plugin_t* plugin, const char* id) noexcept;
+  static void clapOnMainThread(const clap_plugin_t* plugin) noexcept;
 
-  static uint32_t clapParamsCount(const clap_plugin_t* plugin);
-  static bool clapParamsInfo(const clap_plugin_t* plugin, uint32_t paramIndex, clap_param_info_t* info);
-  static bool clapParamsValue(const clap_plugin_t* plugin, clap_id paramId, double* value);
+  static uint32_t clapParamsCount(const clap_plugin_t* plugin) noexcept;
+  static bool clapParamsInfo(const clap_plugin_t* plugin, uint32_t paramIndex, clap_param_info_t* info) noexcept;
+  static bool clapParamsValue(const clap_plugin_t* plugin, clap_id paramId, double* value) noexcept;
   static bool clapParamsValueToText(const clap_plugin_t* plugin, clap_id paramId, double value, char* display,
-                                    uint32_t size);
-  static bool clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId, const char* display, double* value);
+                                    uint32_t size) noexcept;
+  static bool clapParamsTextToValue(const clap_plugin_t* plugin, clap_id paramId, const char* display,
+                                    double* value) noexcept;
   static void clapParamsFlush(const clap_plugin_t* plugin, const clap_input_events_t* in,
-                              const clap_output_events_t* out);
-  static bool clapStateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream);
-  static bool clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream);
+                              const clap_output_events_t* out) noexcept;
+  static bool clapStateSave(const clap_plugin_t* plugin, const clap_ostream_t* stream) noexcept;
+  static bool clapStateLoad(const clap_plugin_t* plugin, const clap_istream_t* stream) noexcept;
   static bool clapPresetLoadFromLocation(const clap_plugin_t* plugin, uint32_t locationKind, const char* location,
-                                         const char* loadKey);
-  static uint32_t clapAudioPortsCount(const clap_plugin_t* plugin, bool isInput);
+                                         const char* loadKey) noexcept;
+  static uint32_t clapAudioPortsCount(const clap_plugin_t* plugin, bool isInput) noexcept;
   static bool clapAudioPortsInfo(const clap_plugin_t* plugin, uint32_t index, bool isInput,
-                                 clap_audio_port_info_t* info);
-  static uint32_t clapAudioPortsConfigCount(const clap_plugin_t* plugin);
-  static bool clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index, clap_audio_ports_config_t* config);
-  static bool clapAudioPortsSetConfig(const clap_plugin_t* plugin, clap_id configId);
-  static uint32_t clapLatencyGet(const clap_plugin_t* plugin);
-  static uint32_t clapTailGet(const clap_plugin_t* plugin);
-  static bool clapRenderHasHardRealtimeRequirement(const clap_plugin_t* plugin);
-  static bool clapRenderSet(const clap_plugin_t* plugin, clap_plugin_render_mode mode);
+                                 clap_audio_port_info_t* info) noexcept;
+  static uint32_t clapAudioPortsConfigCount(const clap_plugin_t* plugin) noexcept;
+  static bool clapAudioPortsGetConfig(const clap_plugin_t* plugin, uint32_t index,
+                                      clap_audio_ports_config_t* config) noexcept;
+  static bool clapAudioPortsSetConfig(const clap_plugin_t* plugin, clap_id configId) noexcept;
+  static uint32_t clapLatencyGet(const clap_plugin_t* plugin) noexcept;
+  static uint32_t clapTailGet(const clap_plugin_t* plugin) noexcept;
+  static bool clapRenderHasHardRealtimeRequirement(const clap_plugin_t* plugin) noexcept;
+  static bool clapRenderSet(const clap_plugin_t* plugin, clap_plugin_render_mode mode) noexcept;
 
   static const clap_plugin_params_t sParams;
   static const clap_plugin_state_t sState;

@@ -51,26 +51,26 @@ IPlugCLAPPresetProvider::IPlugCLAPPresetProvider(const clap_preset_discovery_pro
 
 // ---- Callbacks ------------------------------------------------------------------
 
-bool IPlugCLAPPresetProvider::Init(const clap_preset_discovery_provider_t* provider)
+bool IPlugCLAPPresetProvider::Init(const clap_preset_discovery_provider_t* provider) noexcept
 {
   IPlugCLAPPresetProvider* self = FromProvider(provider);
   return self && self->InitPresets();
 }
 
-void IPlugCLAPPresetProvider::Destroy(const clap_preset_discovery_provider_t* provider)
+void IPlugCLAPPresetProvider::Destroy(const clap_preset_discovery_provider_t* provider) noexcept
 {
   delete FromProvider(provider);
 }
 
 bool IPlugCLAPPresetProvider::GetMetadata(const clap_preset_discovery_provider_t* provider, uint32_t locationKind,
                                           const char* location,
-                                          const clap_preset_discovery_metadata_receiver_t* receiver)
+                                          const clap_preset_discovery_metadata_receiver_t* receiver) noexcept
 {
   const IPlugCLAPPresetProvider* self = FromProvider(provider);
   return self && self->ListPresets(locationKind, location, receiver);
 }
 
-const void* IPlugCLAPPresetProvider::GetExtension(const clap_preset_discovery_provider_t*, const char*)
+const void* IPlugCLAPPresetProvider::GetExtension(const clap_preset_discovery_provider_t*, const char*) noexcept
 {
   return nullptr;
 }

@@ -38,11 +38,11 @@ public:
   const clap_preset_discovery_provider_t* GetProvider() const { return &mProvider; }
 
   // -- The provider's callbacks
-  static bool Init(const clap_preset_discovery_provider_t* provider);
-  static void Destroy(const clap_preset_discovery_provider_t* provider);
+  static bool Init(const clap_preset_discovery_provider_t* provider) noexcept;
+  static void Destroy(const clap_preset_discovery_provider_t* provider) noexcept;
   static bool GetMetadata(const clap_preset_discovery_provider_t* provider, uint32_t locationKind, const char* location,
-                          const clap_preset_discovery_metadata_receiver_t* receiver);
-  static const void* GetExtension(const clap_preset_discovery_provider_t* provider, const char* extensionId);
+                          const clap_preset_discovery_metadata_receiver_t* receiver) noexcept;
+  static const void* GetExtension(const clap_preset_discovery_provider_t* provider, const char* extensionId) noexcept;
 
 private:
   bool InitPresets();

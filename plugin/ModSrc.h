@@ -3,12 +3,13 @@
 // it last stood, and the per-block curve the stages read sample by sample.
 
 #include "dsp/GrowBuffer.h"
+#include "plugin/QuorvelParams.h"
 
 #include <cstdint>
 
 struct ModSrc
 {
-  int32_t source = 2; // an ESrc value: "no modulation" until the first block
+  int32_t source = kSrcNone; // an ESrc value, until the first block sets it
   double strength = 0.0;
   // Normalised over the destination's range, in the knob's own (shaped) domain.
   double displayPosition = 0.0;

@@ -16,9 +16,18 @@ namespace
 // Keeps every tempo-sync count and its doubling far inside int64_t, and exact in a double.
 constexpr int64_t kMaxSyncSamples = int64_t{1} << 52;
 
-// Destination ranges; the two shaped ones share their parameter's knob curve.
-constexpr double kCutoffMin = 10.0, kCutoffMax = 18000.0, kCutoffShape = 2.5;
-constexpr double kChorusDelayMax = 50.0, kChorusDelayShape = 1.5;
+// The shaped destinations move along their parameter's own knob curve, so that a
+// modulated knob shows its position in the knob's travel.
+constexpr const ParamRow& kCutoffRow = kParamTable[kCutoffFilterFrequency];
+constexpr double kChorusDelayShape = kParamTable[kChorusDelay].shape;
+// "chorus delay" runs 0..1 over the chorus's base delays up to 50 ms.
+constexpr double kChorusDelayMaxMs = 50.0;
+// "ADSR attack", "ADSR decay" and "ADSR release" run 0..1 up to 6 seconds a stage; the
+// envelope takes milliseconds.
+constexpr double kADSRStageMaxMs = 6000.0;
+// A free-running "LFO rate" of 0..1 gives 0 to 8 cycles a second. An LFO's frequency
+// counts half cycles (one cycle takes 2 / frequency seconds), hence twice 8.
+constexpr double kFreeLFOFreqPerRate = 16.0;
 
 // Rounds half away from zero and limits to 0..hi; a NaN gives 0.
 int RoundedChoice(double v, int hi)
@@ -188,7 +197,7 @@ void Quorvel::SetLFOs(double sampleRate)
   const double rate[2] = {mPendingValues[kLFO1Rate], mPendingValues[kLFO2Rate]};
   double freq[2];
   for (int k = 0; k < 2; ++k)
-    freq[k] = sync[k] ? TempoSyncedFreq(tempo, rate[k]) : rate[k] * 16.0;
+    freq[k] = sync[k] ? TempoSyncedFreq(tempo, rate[k]) : rate[k] * kFreeLFOFreqPerRate;
 
   mLFO1.SetFreq(freq[0]);
   mLFO2.SetFreq(freq[1]);
@@ -337,7 +346,8 @@ void Quorvel::ApplyPendingParamState()
   mGate.SetThreshold(mGateOnGain, mGateOffGain);
   mGate.SetHold(p[kADSRGateHold]);
 
-  mADSR.SetADSR(0.0, p[kADSRAttack] * 6000.0, p[kADSRDecay] * 6000.0, p[kADSRSustain], p[kADSRRelease] * 6000.0);
+  mADSR.SetADSR(0.0, p[kADSRAttack] * kADSRStageMaxMs, p[kADSRDecay] * kADSRStageMaxMs, p[kADSRSustain],
+                p[kADSRRelease] * kADSRStageMaxMs);
 
   mFilterOn.store(p[kCutoffFilterEnable] >= 0.5, relaxed);
   mCutoffShape = RoundedChoice(p[kCutoffFilterShape], 2);
@@ -371,7 +381,7 @@ void Quorvel::ApplyPendingParamState()
   setMod(mChorusWetMod, kChorusWetModulationSource, kChorusWetModulationStrength);
   mChorusWetBase = p[kChorusWet];
   setMod(mChorusDelayMod, kChorusDelayModulationSource, kChorusDelayModulationStrength);
-  mChorusDelayBase = p[kChorusDelay] * kChorusDelayMax;
+  mChorusDelayBase = p[kChorusDelay] * kChorusDelayMaxMs;
   mChorus.SetSpread(p[kChorusSpread]);
   mChorus.mSuperStereo = p[kChorusSuperStereo] >= 0.5;
 
@@ -445,17 +455,94 @@ void Quorvel::OnReset()
 // ---------------------------------------------------------------------------------
 // Block processing
 
-inline StereoSample Quorvel::CutoffFilterSample(StereoSample x, int i)
+void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 {
-  const CutoffCoeffs& c = mCutoffCoeffs[static_cast<std::size_t>(i)];
-  x = mLadder.Process(x, c.tune, c.feedbackGain);
-  if (mBandRatio > 0.0)
-    x = mBandGain * mBandHighPass.Process(x, c.band);
-  return x;
+  const int nOut = NChannelsConnected(iplug::kOutput);
+  if (nOut < 1)
+    return; // nobody listens: the block leaves no trace, not even in the LFOs or the meters
+
+  ResizeBuffers(nFrames);
+  ApplyPendingParamState();
+  if (nFrames < 1)
+    return;
+  const int n = nFrames;
+  const double sampleRate = GetSampleRate();
+
+  DecayLimiterHold(n, sampleRate);
+  ResyncToTransport(n);
+  CopyInputs(inputs, n);
+  const BlockSources src = CalcBlockSources(n);
+
+  const bool filterOn = mFilterOn.load(std::memory_order_relaxed);
+  const bool driveOn = mDriveOn.load(std::memory_order_relaxed);
+  const bool phaserOn = mPhaserOn.load(std::memory_order_relaxed);
+  const bool chorusOn = mChorusOn.load(std::memory_order_relaxed);
+
+  // First every enabled stage's per-sample settings, which do not depend on the signal
+  // (the costly exponentials and trigonometry among them); then the stages sample by
+  // sample, two to a loop, so that the recursions of the two (ladders and all-passes,
+  // each bound by the latency of its divisions) overlap instead of running in turn.
+  const Stages on{filterOn, driveOn, phaserOn, chorusOn};
+  if (filterOn)
+    PrepareCutoffFilter(src, n);
+  const double* drive = driveOn ? DriveAmounts(src, n) : nullptr;
+  if (phaserOn)
+    PreparePhaser(src, n);
+  if (chorusOn)
+    PrepareChorus(src, n);
+  RunFilterHighPassAndDrive(on, drive, n);
+  if (phaserOn || chorusOn)
+    RunPhaserAndChorus(on, n);
+  ApplyOutputGain(src, n); // no clip before it: the brickwall limiter, when on, is the last guard
+
+  SilenceNonFinite(n, sampleRate);
+  WriteOutputs(outputs, nOut, n);
+  AdvanceLFOs(n);
+  CountDownToMeterSnapshot(src, n);
 }
 
-void Quorvel::PrepareCutoffFilter(const double* cutoff, int n)
+void Quorvel::DecayLimiterHold(int n, double sampleRate)
 {
+  // The limiter light fades by one unit per second of processed audio.
+  if (mLimiterHold > 0.0)
+    mLimiterHold = std::max(0.0, mLimiterHold - n / sampleRate);
+}
+
+void Quorvel::CopyInputs(double** inputs, int n)
+{
+  const int nIn = NChannelsConnected(iplug::kInput);
+  const bool inL = nIn > 0 && IsChannelConnected(iplug::kInput, 0);
+  const bool inR = nIn > 0 && nIn != 1 && IsChannelConnected(iplug::kInput, 1);
+  const bool scL = mSidechainOn && nIn >= 3 && IsChannelConnected(iplug::kInput, 2);
+  const bool scR = mSidechainOn && nIn >= 4 && IsChannelConnected(iplug::kInput, 3);
+
+  // A mono input feeds both channels and a mono sidechain both detector channels.
+  // The detector keeps the untrimmed signal: the trim is applied when it is read.
+  for (int i = 0; i < n; ++i)
+  {
+    const double x = inL ? inputs[0][i] : 0.0;
+    const double y = inR ? inputs[1][i] : x;
+    mWorkL[i] = mTrimGain * x;
+    mWorkR[i] = mTrimGain * y;
+    mDetectorL[i] = scL ? inputs[2][i] : x;
+    mDetectorR[i] = scR ? inputs[3][i] : (scL ? inputs[2][i] : y);
+  }
+}
+
+Quorvel::BlockSources Quorvel::CalcBlockSources(int n)
+{
+  // The LFOs' block buffers are this block's scratch copies: the sources halve them in place.
+  double* lfo1 = mLFO1.CalcBuf(n);
+  double* lfo2 = mLFO2.CalcBuf(n);
+  CalcModSources(mDetectorL.data(), mDetectorR.data(), mEnvBuf.data(), mADSRBuf.data(), lfo1, lfo2, n);
+  return {mEnvBuf.data(), mADSRBuf.data(), lfo1, lfo2};
+}
+
+void Quorvel::PrepareCutoffFilter(const BlockSources& src, int n)
+{
+  const double* cutoff = CalcModDestShaped(mCutoffMod, kCutoffRow.min, kCutoffRow.max, mCutoffBase, src.env, src.adsr,
+                                           src.lfo1, src.lfo2, n, kCutoffRow.shape);
+
   // The band-pass shapes put a resonant high-pass under the ladder, a fixed
   // fraction of the cutoff, and make up the level it takes away.
   mBandRatio = 0.0, mBandGain = 1.0;
@@ -480,80 +567,63 @@ void Quorvel::PrepareCutoffFilter(const double* cutoff, int n)
   }
 }
 
-void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
+const double* Quorvel::DriveAmounts(const BlockSources& src, int n)
 {
-  const int nOut = NChannelsConnected(iplug::kOutput);
-  if (nOut < 1)
-    return;
+  const ParamRow& range = kParamTable[kDrive];
+  return CalcModDest(mDriveMod, range.min, range.max, mDriveBase, src.env, src.adsr, src.lfo1, src.lfo2, n);
+}
 
-  ResizeBuffers(nFrames);
-  ApplyPendingParamState();
-  if (nFrames < 1)
-    return;
-  const int n = nFrames;
-  const double sampleRate = GetSampleRate();
+void Quorvel::PreparePhaser(const BlockSources& src, int n)
+{
+  const ParamRow& range = kParamTable[kPhaserWet];
+  const double* wet =
+      CalcModDest(mPhaserWetMod, range.min, range.max, mPhaserWetBase, src.env, src.adsr, src.lfo1, src.lfo2, n);
+  // The frequency destinations are offsets around the knobs' own frequencies, in
+  // units of the phaser's sweep depth.
+  const double* m1 = CalcModDest(mPhaserFreq1Mod, -1.0, 1.0, 0.0, src.env, src.adsr, src.lfo1, src.lfo2, n);
+  const double* m2 = CalcModDest(mPhaserFreq2Mod, -1.0, 1.0, 0.0, src.env, src.adsr, src.lfo1, src.lfo2, n);
+  const double* m3 = CalcModDest(mPhaserFreq3Mod, -1.0, 1.0, 0.0, src.env, src.adsr, src.lfo1, src.lfo2, n);
+  mPhaser.PrepareBlock(wet, m1, m2, m3, n);
+}
 
-  if (mLimiterHold > 0.0)
-    mLimiterHold = std::max(0.0, mLimiterHold - n / sampleRate);
+void Quorvel::PrepareChorus(const BlockSources& src, int n)
+{
+  // The chorus delay swings with its own pair of LFOs at half the rate.
+  double* lfo3 = mLFO3.CalcBuf(n);
+  double* lfo4 = mLFO4.CalcBuf(n);
+  for (int i = 0; i < n; ++i)
+  {
+    lfo3[i] *= 0.5;
+    lfo4[i] *= 0.5;
+  }
+  const ParamRow& wetRange = kParamTable[kChorusWet];
+  const double* depth =
+      CalcModDest(mChorusWetMod, wetRange.min, wetRange.max, mChorusWetBase, src.env, src.adsr, src.lfo1, src.lfo2, n);
+  const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMaxMs, mChorusDelayBase, src.env, src.adsr,
+                                          lfo3, lfo4, n, kChorusDelayShape);
+  mChorus.PrepareBlock(depth, delay, n);
+}
 
-  ResyncToTransport(n);
-  CopyInputs(inputs, n);
-
-  // The LFOs' block buffers are this block's scratch copies: the sources halve them in place.
-  double* lfo1 = mLFO1.CalcBuf(n);
-  double* lfo2 = mLFO2.CalcBuf(n);
-  CalcModSources(mDetectorL.data(), mDetectorR.data(), mEnvBuf.data(), mADSRBuf.data(), lfo1, lfo2, n);
-  const double* env = mEnvBuf.data();
-  const double* adsr = mADSRBuf.data();
-
-  const bool filterOn = mFilterOn.load(std::memory_order_relaxed);
-  const bool driveOn = mDriveOn.load(std::memory_order_relaxed);
-  const bool phaserOn = mPhaserOn.load(std::memory_order_relaxed);
-  const bool chorusOn = mChorusOn.load(std::memory_order_relaxed);
+// A stage that follows an enabled stage gets its input soft-clipped first, so that a
+// hot filter or drive cannot push the next stage past 4.
+void Quorvel::RunFilterHighPassAndDrive(Stages on, const double* drive, int n)
+{
   double* workL = mWorkL.data();
   double* workR = mWorkR.data();
-
-  // First every stage's per-sample settings, which do not depend on the signal (the
-  // costly exponentials and trigonometry among them); then one pass through the
-  // stages sample by sample, so that the recursions of the ladders and all-passes,
-  // each bound by the latency of its divisions, overlap instead of running in turn.
-  if (filterOn)
-    PrepareCutoffFilter(
-        CalcModDestShaped(mCutoffMod, kCutoffMin, kCutoffMax, mCutoffBase, env, adsr, lfo1, lfo2, n, kCutoffShape), n);
-  const double* drive = driveOn ? CalcModDest(mDriveMod, 0.0, 1.0, mDriveBase, env, adsr, lfo1, lfo2, n) : nullptr;
-  if (phaserOn)
-    mPhaser.PrepareBlock(CalcModDest(mPhaserWetMod, 0.0, 1.0, mPhaserWetBase, env, adsr, lfo1, lfo2, n),
-                         CalcModDest(mPhaserFreq1Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n),
-                         CalcModDest(mPhaserFreq2Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n),
-                         CalcModDest(mPhaserFreq3Mod, -1.0, 1.0, 0.0, env, adsr, lfo1, lfo2, n), n);
-  if (chorusOn)
-  {
-    // The chorus delay swings with its own pair of LFOs at half the rate.
-    double* lfo3 = mLFO3.CalcBuf(n);
-    double* lfo4 = mLFO4.CalcBuf(n);
-    for (int i = 0; i < n; ++i)
-    {
-      lfo3[i] *= 0.5;
-      lfo4[i] *= 0.5;
-    }
-    mChorus.PrepareBlock(CalcModDest(mChorusWetMod, 0.0, 1.0, mChorusWetBase, env, adsr, lfo1, lfo2, n),
-                         CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMax, mChorusDelayBase, env, adsr, lfo3,
-                                           lfo4, n, kChorusDelayShape),
-                         n);
-  }
-  const double* gain = CalcModDest(mOutputMod, 0.0, 2.0, mOutputBase, env, adsr, lfo1, lfo2, n);
-
-  // Each stage after the first that ran bends its input with the overload clip;
-  // the phaser's input is clipped once more.
   for (int i = 0; i < n; ++i)
   {
     StereoSample x{workL[i], workR[i]};
-    if (filterOn)
-      x = CutoffFilterSample(x, i);
-    x = mHighPass.Process(x);
-    if (driveOn)
+    if (on.filter)
     {
-      if (filterOn)
+      const CutoffCoeffs& c = mCutoffCoeffs[static_cast<std::size_t>(i)];
+      x = mLadder.Process(x, c.tune, c.feedbackGain);
+      if (mBandRatio > 0.0)
+        x = mBandGain * mBandHighPass.Process(x, c.band);
+    }
+    x = mHighPass.Process(x);
+    if (on.drive)
+    {
+      if (on.filter)
         x = OverloadClip(x);
       mDriver.SetDrive(drive[i]);
       x = mDriver.Process(x);
@@ -561,57 +631,45 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     workL[i] = x.Left();
     workR[i] = x.Right();
   }
+}
+
+void Quorvel::RunPhaserAndChorus(Stages on, int n)
+{
+  double* workL = mWorkL.data();
+  double* workR = mWorkR.data();
   for (int i = 0; i < n; ++i)
   {
     StereoSample x{workL[i], workR[i]};
-    if (phaserOn)
+    if (on.phaser)
     {
-      if (filterOn || driveOn)
+      if (on.filter || on.drive)
         x = OverloadClip(x);
+      // The phaser clips its own input as well, even as the first stage: its feedback loop
+      // of nonlinear all-passes is voiced for a signal within 4. After a filter or drive a
+      // hot sample is thus bent twice (3.0 gives about 2.80, then 2.66): by design, and
+      // part of how the factory presets sound.
       x = mPhaser.Tick(OverloadClip(x), i);
     }
-    if (chorusOn)
+    if (on.chorus)
     {
-      if (filterOn || driveOn || phaserOn)
+      if (on.filter || on.drive || on.phaser)
         x = OverloadClip(x);
       x = mChorus.Tick(x, i);
     }
-    x = x * gain[i];
     workL[i] = x.Left();
     workR[i] = x.Right();
   }
-
-  SilenceNonFinite(n, sampleRate);
-  WriteOutputs(outputs, nOut, n);
-
-  for (LFO* lfo : {&mLFO1, &mLFO2, &mLFO3, &mLFO4})
-    lfo->Advance(n);
-
-  if (--mMeterCountdown <= 0)
-  {
-    PublishMeterSnapshot(mEnvBuf[n - 1], mADSRBuf[n - 1], 0.5 + lfo1[n - 1], 0.5 + lfo2[n - 1]);
-    mMeterCountdown = mMeterInterval;
-  }
 }
 
-void Quorvel::CopyInputs(double** inputs, int n)
+void Quorvel::ApplyOutputGain(const BlockSources& src, int n)
 {
-  const int nIn = NChannelsConnected(iplug::kInput);
-  const bool inL = nIn > 0 && IsChannelConnected(iplug::kInput, 0);
-  const bool inR = nIn > 0 && nIn != 1 && IsChannelConnected(iplug::kInput, 1);
-  const bool scL = mSidechainOn && nIn >= 3 && IsChannelConnected(iplug::kInput, 2);
-  const bool scR = mSidechainOn && nIn >= 4 && IsChannelConnected(iplug::kInput, 3);
-
-  // A mono input feeds both channels and a mono sidechain both detector channels.
-  // The detector keeps the untrimmed signal: the trim is applied when it is read.
+  const ParamRow& range = kParamTable[kOutput];
+  const double* gain =
+      CalcModDest(mOutputMod, range.min, range.max, mOutputBase, src.env, src.adsr, src.lfo1, src.lfo2, n);
   for (int i = 0; i < n; ++i)
   {
-    const double x = inL ? inputs[0][i] : 0.0;
-    const double y = inR ? inputs[1][i] : x;
-    mWorkL[i] = mTrimGain * x;
-    mWorkR[i] = mTrimGain * y;
-    mDetectorL[i] = scL ? inputs[2][i] : x;
-    mDetectorR[i] = scR ? inputs[3][i] : (scL ? inputs[2][i] : y);
+    mWorkL[i] *= gain[i];
+    mWorkR[i] *= gain[i];
   }
 }
 
@@ -649,6 +707,23 @@ void Quorvel::WriteOutputs(double** outputs, int nOut, int n)
     const double b = outR ? ApplyBrickwall(outputs[1], n) : 0.0;
     mLimiterHold = std::max(b, std::max(a, mLimiterHold));
   }
+}
+
+void Quorvel::AdvanceLFOs(int n)
+{
+  // Every LFO moves on by the block, whether or not a stage read it: switching a stage
+  // on finds its LFO where it would have been.
+  for (LFO* lfo : {&mLFO1, &mLFO2, &mLFO3, &mLFO4})
+    lfo->Advance(n);
+}
+
+void Quorvel::CountDownToMeterSnapshot(const BlockSources& src, int n)
+{
+  if (--mMeterCountdown > 0)
+    return;
+  // The LFO values are halved already; the meters want them in 0..1.
+  PublishMeterSnapshot(src.env[n - 1], src.adsr[n - 1], 0.5 + src.lfo1[n - 1], 0.5 + src.lfo2[n - 1]);
+  mMeterCountdown = mMeterInterval;
 }
 
 // ---------------------------------------------------------------------------------

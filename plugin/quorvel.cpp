@@ -1,5 +1,5 @@
 // The CLAP entry and factories of the module, and the plug-in class's
-// construction, parameter table and parameter-change hook.
+// construction, its parameters declared from the table and the parameter-change hook.
 #include "plugin/quorvel.h"
 
 #include "kit/IPlugCLAPPresetProvider.h"
@@ -11,114 +11,12 @@
 #include <new>
 #include <string>
 
-// ---- Parameter table --------------------------------------------------------------
+// ---- Configuration ------------------------------------------------------------------
 
 namespace
 {
 
-enum class EKind
-{
-  kSwitch,     // off / on
-  kChoice,     // values 0 .. max, each with its text
-  kNumber,     // a double with a linear (shape 1) or power-curve shape
-  kModSource,  // with the kModStrength row after it, one InitModSrc call;
-  kModStrength // the name is the destination's
-};
-
-struct ParamRow
-{
-  EParams index;
-  const char* name;
-  EKind kind;
-  double defaultValue;
-  double min;
-  double max;
-  double step;
-  const char* label;
-  double shape;
-  const char* const* texts;
-};
-
-constexpr const char* kLFOShapeTexts[] = {"sine", "tri", "nonlinear", "saw", "square"};
-constexpr const char* kCutoffShapeTexts[] = {"low pass", "wide band pass", "narrow band pass"};
-constexpr const char* kSrcTexts[kNumSrcs] = {"LFO 1", "ADSR", "no modulation", "env follower", "LFO 2"};
-
-using enum EKind;
-
-// clang-format off
-constexpr ParamRow kParamTable[kNumParams] = {
-//  index                                 name                                   kind          default           min    max      step  label  shape  texts
-  { kSidechainDetector,                  "sidechain detector",                  kSwitch,      0,                0,     1,       1,    "",    1,     nullptr },
-  { kInputTrim,                          "input trim",                          kNumber,      0,                -8,    24,      0.1,  "dB",  1,     nullptr },
-  { kLFO1Rate,                           "LFO 1 rate",                          kNumber,      0.5,              0,     1,       0.01, "",    2,     nullptr },
-  { kLFO2Rate,                           "LFO 2 rate",                          kNumber,      0.2,              0,     1,       0.01, "",    2,     nullptr },
-  { kLFO1TempoSync,                      "LFO 1 tempo sync",                    kSwitch,      0,                0,     1,       1,    "",    1,     nullptr },
-  { kLFO2TempoSync,                      "LFO 2 tempo sync",                    kSwitch,      0,                0,     1,       1,    "",    1,     nullptr },
-  { kLFO1Shape,                          "LFO 1 shape",                         kChoice,      1,                0,     4,       1,    "",    1,     kLFOShapeTexts },
-  { kLFO2Shape,                          "LFO 2 shape",                         kChoice,      1,                0,     4,       1,    "",    1,     kLFOShapeTexts },
-  { kEnvelopeFollowerSpeed,              "envelope follower speed",             kNumber,      0.25,             0,     1,       0.01, "",    1,     nullptr },
-  { kEnvelopeFollowerFloor,              "envelope follower floor",             kNumber,      -18,              -24,   0,       0.01, "dB",  1,     nullptr },
-  { kEnvelopeFollowerCeiling,            "envelope follower ceiling",           kNumber,      -3,               -24,   0,       0.01, "dB",  1,     nullptr },
-  { kADSRGateOnThreshold,                "ADSR gate on threshold",              kNumber,      -12,              -24,   0,       0.01, "dB",  1,     nullptr },
-  { kADSRGateHysteresis,                 "ADSR gate hysteresis",                kNumber,      3,                0,     18,      0.01, "dB",  1,     nullptr },
-  { kADSRGateHold,                       "ADSR gate hold",                      kNumber,      0,                0,     500,     1,    "ms",  1,     nullptr },
-  { kADSRAttack,                         "ADSR attack",                         kNumber,      0.06666666666667, 0,     1,       0.01, "",    2.5,   nullptr },
-  { kADSRDecay,                          "ADSR decay",                          kNumber,      0.16666666666667, 0,     1,       0.01, "",    2.5,   nullptr },
-  { kADSRSustain,                        "ADSR sustain",                        kNumber,      0.75,             0,     1,       0.01, "",    1,     nullptr },
-  { kADSRRelease,                        "ADSR release",                        kNumber,      0.08333333333333, 0,     1,       0.01, "",    2.5,   nullptr },
-  { kCutoffFilterEnable,                 "cutoff filter enable",                kSwitch,      0,                0,     1,       1,    "",    1,     nullptr },
-  { kCutoffFilterShape,                  "cutoff filter shape",                 kChoice,      0,                0,     2,       1,    "",    1,     kCutoffShapeTexts },
-  { kCutoffFilterModulationSource,       "cutoff filter",                       kModSource,   kSrcNone,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kCutoffFilterModulationStrength,     "cutoff filter",                       kModStrength, 0,                -1,    1,       0.01, "",    1,     nullptr },
-  { kCutoffFilterFrequency,              "cutoff filter frequency",             kNumber,      18000,            10,    18000,   1,    "Hz",  2.5,   nullptr },
-  { kResonance,                          "resonance",                           kNumber,      0,                0,     1,       0.01, "",    2,     nullptr },
-  { kHighPassFrequency,                  "high pass frequency",                 kNumber,      10,               10,    18000,   1,    "Hz",  4,     nullptr },
-  { kDriveEnable,                        "drive enable",                        kSwitch,      0,                0,     1,       1,    "",    1,     nullptr },
-  { kDriveModulationSource,              "drive",                               kModSource,   kSrcNone,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kDriveModulationStrength,            "drive",                               kModStrength, 0,                -1,    1,       0.01, "",    1,     nullptr },
-  { kDrive,                              "drive",                               kNumber,      0,                0,     1,       0.01, "",    1,     nullptr },
-  { kDriveFeedback,                      "drive feedback",                      kSwitch,      1,                0,     1,       1,    "",    1,     nullptr },
-  { kPhaserEnable,                       "phaser enable",                       kSwitch,      1,                0,     1,       1,    "",    1,     nullptr },
-  { kPhaserWetModulationSource,          "phaser wet",                          kModSource,   kSrcNone,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kPhaserWetModulationStrength,        "phaser wet",                          kModStrength, 0,                -1,    1,       0.01, "",    1,     nullptr },
-  { kPhaserWet,                          "phaser wet",                          kNumber,      1,                0,     1,       0.01, "",    1,     nullptr },
-  { kPhaserFrequency1ModulationSource,   "phaser frequency 1",                  kModSource,   kSrcLFO2,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kPhaserFrequency1ModulationStrength, "phaser frequency 1",                  kModStrength, 1,                -1,    1,       0.01, "",    1,     nullptr },
-  { kPhaserFrequency1,                   "phaser frequency 1",                  kNumber,      3400,             10,    18000,   1,    "Hz",  2.5,   nullptr },
-  { kPhaserFrequency2ModulationSource,   "phaser frequency 2",                  kModSource,   kSrcLFO2,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kPhaserFrequency2ModulationStrength, "phaser frequency 2",                  kModStrength, 1,                -1,    1,       0.01, "",    1,     nullptr },
-  { kPhaserFrequency2,                   "phaser frequency 2",                  kNumber,      110,              10,    18000,   1,    "Hz",  2.5,   nullptr },
-  { kPhaserFrequency3ModulationSource,   "phaser frequency 3",                  kModSource,   kSrcLFO2,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kPhaserFrequency3ModulationStrength, "phaser frequency 3",                  kModStrength, 1,                -1,    1,       0.01, "",    1,     nullptr },
-  { kPhaserFrequency3,                   "phaser frequency 3",                  kNumber,      12000,            10,    18000,   1,    "Hz",  2.5,   nullptr },
-  { kPhaserFeedback,                     "phaser feedback",                     kNumber,      0.7,              0,     1,       0.01, "",    1,     nullptr },
-  { kPhaserSuperStereo,                  "phaser super stereo",                 kSwitch,      1,                0,     1,       1,    "",    1,     nullptr },
-  { kChorusEnable,                       "chorus enable",                       kSwitch,      1,                0,     1,       1,    "",    1,     nullptr },
-  { kChorusWetModulationSource,          "chorus wet",                          kModSource,   kSrcNone,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kChorusWetModulationStrength,        "chorus wet",                          kModStrength, 0,                -1,    1,       0.01, "",    1,     nullptr },
-  { kChorusWet,                          "chorus wet",                          kNumber,      1,                0,     1,       0.01, "",    1,     nullptr },
-  { kChorusDelayModulationSource,        "chorus delay",                        kModSource,   kSrcNone,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kChorusDelayModulationStrength,      "chorus delay",                        kModStrength, 0,                -1,    1,       0.01, "",    1,     nullptr },
-  { kChorusDelay,                        "chorus delay",                        kNumber,      0.25,             0,     1,       0.01, "",    1.5,   nullptr },
-  { kChorusSpread,                       "chorus spread",                       kNumber,      1,                0,     1,       0.01, "",    1,     nullptr },
-  { kChorusSuperStereo,                  "chorus super stereo",                 kSwitch,      1,                0,     1,       1,    "",    1,     nullptr },
-  { kOutputModulationSource,             "output",                              kModSource,   kSrcNone,         0,     4,       1,    "",    1,     kSrcTexts },
-  { kOutputModulationStrength,           "output",                              kModStrength, 0,                -1,    1,       0.01, "",    1,     nullptr },
-  { kOutput,                             "output",                              kNumber,      1,                0,     2,       0.01, "",    1,     nullptr },
-  { kMotorizedKnobs,                     "motorized knobs",                     kSwitch,      0,                0,     1,       1,    "",    1,     nullptr },
-  { kBrickwallLimit,                     "brickwall limit",                     kSwitch,      1,                0,     1,       1,    "",    1,     nullptr },
-  { kUnused,                             "unused",                              kSwitch,      0,                0,     1,       1,    "",    1,     nullptr },
-};
-// clang-format on
-
-constexpr bool TableIsInIndexOrder()
-{
-  for (int i = 0; i < kNumParams; ++i)
-    if (kParamTable[i].index != i)
-      return false;
-  return true;
-}
-static_assert(TableIsInIndexOrder(), "every parameter row sits at its own index");
+using enum EParamKind;
 
 iplug::Config MakeConfig()
 {
@@ -129,7 +27,7 @@ iplug::Config MakeConfig()
   config.pluginName = kPluginName;
   config.productName = kPluginName;
   config.mfrName = kVendorName;
-  config.vendorVersion = 0x00040104;
+  config.vendorVersion = kVendorVersion;
   config.uniqueID = iplug::MakeFourCC("QrvR");
   config.mfrID = iplug::MakeFourCC("Brnh");
   config.latency = 0;
@@ -249,7 +147,7 @@ std::string gPluginPath;
 std::unique_ptr<clap_plugin_descriptor_t> gPluginDesc;
 uint32_t gClapEntryInitCount = 0;
 
-bool clap_init(const char* pluginPath)
+bool clap_init(const char* pluginPath) noexcept
 {
   if (!pluginPath || !*pluginPath)
     return false;
@@ -294,7 +192,7 @@ bool clap_init(const char* pluginPath)
   }
 }
 
-void clap_deinit()
+void clap_deinit() noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (gClapEntryInitCount == 0)
@@ -306,18 +204,19 @@ void clap_deinit()
   }
 }
 
-uint32_t clap_get_plugin_count(const clap_plugin_factory_t*)
+uint32_t clap_get_plugin_count(const clap_plugin_factory_t*) noexcept
 {
   return 1;
 }
 
-const clap_plugin_descriptor_t* clap_get_plugin_descriptor(const clap_plugin_factory_t*, uint32_t index)
+const clap_plugin_descriptor_t* clap_get_plugin_descriptor(const clap_plugin_factory_t*, uint32_t index) noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   return index == 0 && gClapEntryInitCount > 0 ? gPluginDesc.get() : nullptr;
 }
 
-const clap_plugin_t* clap_create_plugin(const clap_plugin_factory_t*, const clap_host_t* host, const char* pluginId)
+const clap_plugin_t* clap_create_plugin(const clap_plugin_factory_t*, const clap_host_t* host,
+                                        const char* pluginId) noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (!host || !pluginId || !gPluginDesc || gClapEntryInitCount == 0 || host->clap_version.major == 0 ||
@@ -343,20 +242,20 @@ const clap_plugin_factory_t clap_factory = {clap_get_plugin_count, clap_get_plug
 const clap_preset_discovery_provider_descriptor_t gPresetProviderDesc = {CLAP_VERSION, kPluginId,
                                                                          "Quorvel Factory Presets", kVendorName};
 
-uint32_t clap_preset_provider_count(const clap_preset_discovery_factory_t*)
+uint32_t clap_preset_provider_count(const clap_preset_discovery_factory_t*) noexcept
 {
   return 1;
 }
 
 const clap_preset_discovery_provider_descriptor_t*
-clap_preset_provider_descriptor(const clap_preset_discovery_factory_t*, uint32_t index)
+clap_preset_provider_descriptor(const clap_preset_discovery_factory_t*, uint32_t index) noexcept
 {
   return index == 0 ? &gPresetProviderDesc : nullptr;
 }
 
 const clap_preset_discovery_provider_t* clap_create_preset_provider(const clap_preset_discovery_factory_t*,
                                                                     const clap_preset_discovery_indexer_t* indexer,
-                                                                    const char* providerId)
+                                                                    const char* providerId) noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (gClapEntryInitCount == 0 || !indexer || !indexer->declare_location || indexer->clap_version.major == 0 ||
@@ -379,7 +278,7 @@ const clap_preset_discovery_provider_t* clap_create_preset_provider(const clap_p
 const clap_preset_discovery_factory_t clap_preset_factory = {
     clap_preset_provider_count, clap_preset_provider_descriptor, clap_create_preset_provider};
 
-const void* clap_get_factory(const char* factoryId)
+const void* clap_get_factory(const char* factoryId) noexcept
 {
   std::lock_guard<std::mutex> lock(gClapEntryMutex);
   if (gClapEntryInitCount == 0 || !factoryId)

@@ -16,6 +16,8 @@
 #include "kit/IPlugCLAP.h"
 #include "plugin/MeterSnapshot.h"
 #include "plugin/ModSrc.h"
+#include "plugin/QuorvelParams.h"
+#include "plugin/QuorvelVersion.h"
 
 #include <array>
 #include <atomic>
@@ -26,7 +28,6 @@
 constexpr const char* kPluginId = "com.brannholtaudio.quorvel";
 constexpr const char* kPluginName = "Quorvel";
 constexpr const char* kVendorName = "Brannholt Audio";
-constexpr const char* kVersionString = "4.1.4";
 constexpr const char* kMakerHomePage = "https://www.brannholtaudio.com/";
 constexpr const char* kPluginDescription = "An analog-style modulation and filtering effect with a ladder filter, "
                                            "drive, phaser, chorus and four modulation sources.";
@@ -34,82 +35,6 @@ constexpr const char* kPluginDescription = "An analog-style modulation and filte
 constexpr int kNumPresets = 32;
 
 // ---- Parameters ----------------------------------------------------------
-
-enum EParams
-{
-  kSidechainDetector = 0,
-  kInputTrim,
-  kLFO1Rate,
-  kLFO2Rate,
-  kLFO1TempoSync,
-  kLFO2TempoSync,
-  kLFO1Shape,
-  kLFO2Shape,
-  kEnvelopeFollowerSpeed,
-  kEnvelopeFollowerFloor,
-  kEnvelopeFollowerCeiling,
-  kADSRGateOnThreshold,
-  kADSRGateHysteresis,
-  kADSRGateHold,
-  kADSRAttack,
-  kADSRDecay,
-  kADSRSustain,
-  kADSRRelease,
-  kCutoffFilterEnable,
-  kCutoffFilterShape,
-  kCutoffFilterModulationSource,
-  kCutoffFilterModulationStrength,
-  kCutoffFilterFrequency,
-  kResonance,
-  kHighPassFrequency,
-  kDriveEnable,
-  kDriveModulationSource,
-  kDriveModulationStrength,
-  kDrive,
-  kDriveFeedback,
-  kPhaserEnable,
-  kPhaserWetModulationSource,
-  kPhaserWetModulationStrength,
-  kPhaserWet,
-  kPhaserFrequency1ModulationSource,
-  kPhaserFrequency1ModulationStrength,
-  kPhaserFrequency1,
-  kPhaserFrequency2ModulationSource,
-  kPhaserFrequency2ModulationStrength,
-  kPhaserFrequency2,
-  kPhaserFrequency3ModulationSource,
-  kPhaserFrequency3ModulationStrength,
-  kPhaserFrequency3,
-  kPhaserFeedback,
-  kPhaserSuperStereo,
-  kChorusEnable,
-  kChorusWetModulationSource,
-  kChorusWetModulationStrength,
-  kChorusWet,
-  kChorusDelayModulationSource,
-  kChorusDelayModulationStrength,
-  kChorusDelay,
-  kChorusSpread,
-  kChorusSuperStereo,
-  kOutputModulationSource,
-  kOutputModulationStrength,
-  kOutput,
-  kMotorizedKnobs,
-  kBrickwallLimit,
-  kUnused,
-  kNumParams
-};
-
-// Modulation sources, the values of every "... modulation source" parameter.
-enum ESrc
-{
-  kSrcLFO1 = 0,
-  kSrcADSR,
-  kSrcNone,
-  kSrcEnvFollower,
-  kSrcLFO2,
-  kNumSrcs
-};
 
 // The parameter values waiting for the audio engine, in EParams order.
 class PendingParamValues
@@ -177,13 +102,37 @@ private:
   void InitParameters();
   void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource, double defaultStrength);
 
-  // -- Audio engine stages (QuorvelEngine.cpp)
+  // -- Audio engine stages (QuorvelEngine.cpp), in the order ProcessBlock runs them
+
+  // The block's modulation source values, one per sample: what the destination curves read.
+  struct BlockSources
+  {
+    const double* env;
+    const double* adsr;
+    const double* lfo1;
+    const double* lfo2;
+  };
+
+  void DecayLimiterHold(int n, double sampleRate);
   void ResyncToTransport(int n);
   void CopyInputs(double** inputs, int n);
-  void PrepareCutoffFilter(const double* cutoff, int n);
-  StereoSample CutoffFilterSample(StereoSample x, int i);
+  BlockSources CalcBlockSources(int n);
+  // Which stages run in this block.
+  struct Stages
+  {
+    bool filter, drive, phaser, chorus;
+  };
+  void PrepareCutoffFilter(const BlockSources& src, int n);
+  const double* DriveAmounts(const BlockSources& src, int n);
+  void PreparePhaser(const BlockSources& src, int n);
+  void PrepareChorus(const BlockSources& src, int n);
+  void RunFilterHighPassAndDrive(Stages on, const double* drive, int n);
+  void RunPhaserAndChorus(Stages on, int n);
+  void ApplyOutputGain(const BlockSources& src, int n);
   void SilenceNonFinite(int n, double sampleRate);
   void WriteOutputs(double** outputs, int nOut, int n);
+  void AdvanceLFOs(int n);
+  void CountDownToMeterSnapshot(const BlockSources& src, int n);
 
 protected:
   // -- Audio engine state, in member order (mPendingValues first)

@@ -4,7 +4,7 @@
 
 #include "EngineHarness.h"
 
-#include "plugin/quorvel.h"
+#include "plugin/QuorvelParams.h"
 
 #include <atomic>
 #include <cmath>

@@ -1,6 +1,7 @@
 // Drives the built module through clap_entry as a host does, for the engine's tests:
 // one instance in a chosen audio-port layout, parameters set in their own units,
-// blocks of audio in 32- or 64-bit buffers.
+// blocks of audio in 32- or 64-bit buffers. Like every host-boundary fixture it fails
+// the test for each host call the plug-in made on a thread CLAP does not allow.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/host/HostedPlugin.h"
+#include "ThreadCheckedPlugin.h"
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
@@ -93,7 +94,7 @@ private:
     return text;
   }
 
-  quorvel::host::HostedPlugin mPlugin;
+  ThreadCheckedPlugin mPlugin;
   std::unique_ptr<AudioBuffers> mBuffers;
   quorvel::host::InputEventList mEvents;
   quorvel::host::OutputEventList mOutEvents;

@@ -5,7 +5,7 @@
 #include "EngineHarness.h"
 
 #include "dsp/Filters.h"
-#include "plugin/quorvel.h"
+#include "plugin/QuorvelParams.h"
 
 #include <cmath>
 #include <limits>

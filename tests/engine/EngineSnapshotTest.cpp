@@ -8,6 +8,8 @@
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
+#include "ThreadCheckedPlugin.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,6 +34,7 @@ public:
     EXPECT_TRUE(clap_entry.init("/in-process/Quorvel.clap"));
     const auto* factory = static_cast<const clap_plugin_factory_t*>(clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
     mPlugin = factory->create_plugin(factory, mHost.Record(), kPluginId);
+    mHost.NotePluginInitStarted();
     EXPECT_TRUE(mPlugin->init(mPlugin));
     mParams = static_cast<const clap_plugin_params_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_PARAMS));
     for (const auto& [param, value] : params)
@@ -51,6 +54,7 @@ public:
     mPlugin->deactivate(mPlugin);
     mPlugin->destroy(mPlugin);
     clap_entry.deinit();
+    ExpectNoThreadViolations(mHost);
   }
 
   void Set(int param, double value)

@@ -7,6 +7,7 @@
 #include "tools/host/PluginInstance.h"
 #include "tools/host/PluginModule.h"
 
+#include "ThreadCheckedPlugin.h"
 #include "WaitFor.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ TEST(InstanceTimer, ModuleInstanceRunsItsTimerThreadFromInitUntilDestroy)
 
   instance.reset();
   EXPECT_TRUE(WaitFor([&] { return ThreadCount() == threadsBefore; }));
+  ExpectNoThreadViolations(host);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // factory preset" on failure, and a log line instead when its extension is incomplete.
 #include "FactoryPresetData.h"
 #include "HostLogLines.h"
-#include "tools/host/HostedPlugin.h"
+#include "ThreadCheckedPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,7 @@ protected:
   // A host and module of its own for each call.
   void Open(const std::function<void(Host&)>& setUpHost = {})
   {
-    CheckHostCalls();
-    plugin = std::make_unique<quorvel::host::HostedPlugin>();
+    plugin = std::make_unique<ThreadCheckedPlugin>();
     ASSERT_TRUE(plugin->Load(QUORVEL_MODULE_PATH)) << plugin->LastError().message;
     if (setUpHost)
       setUpHost(host());
@@ -56,16 +55,6 @@ protected:
     ASSERT_NE(presetLoad, nullptr) << plugin->LastError().message;
     defaults = Values();
     host().ClearCalls();
-  }
-
-  void TearDown() override { CheckHostCalls(); }
-
-  void CheckHostCalls()
-  {
-    if (!plugin)
-      return;
-    for (const std::string& violation : host().Calls().violations)
-      ADD_FAILURE() << "host call on the wrong thread: " << violation;
   }
 
   Host& host() { return plugin->GetHost(); }
@@ -104,7 +93,7 @@ protected:
 
   std::vector<std::string> Logs() { return HostLogLines(host()); }
 
-  std::unique_ptr<quorvel::host::HostedPlugin> plugin;
+  std::unique_ptr<ThreadCheckedPlugin> plugin;
   const clap_plugin_preset_load_t* presetLoad = nullptr;
   std::vector<double> defaults;
 };

@@ -106,7 +106,16 @@ HostCalls Host::Calls() const
 void Host::ClearCalls()
 {
   std::lock_guard lock(mMutex);
+  mClearedViolations.insert(mClearedViolations.end(), mCalls.violations.begin(), mCalls.violations.end());
   mCalls = HostCalls{};
+}
+
+std::vector<std::string> Host::AllViolations() const
+{
+  std::lock_guard lock(mMutex);
+  std::vector<std::string> all = mClearedViolations;
+  all.insert(all.end(), mCalls.violations.begin(), mCalls.violations.end());
+  return all;
 }
 
 Host& Host::From(const clap_host_t* host)
@@ -130,7 +139,7 @@ void Host::RecordCall(const char* what, bool allowedHere, AddFn&& add)
 
 // --- clap_host_t --------------------------------------------------------------------
 
-const void* Host::GetExtension(const clap_host_t* host, const char* id)
+const void* Host::GetExtension(const clap_host_t* host, const char* id) noexcept
 {
   Host& self = From(host);
   if (id == nullptr)
@@ -172,19 +181,19 @@ const void* Host::GetExtension(const clap_host_t* host, const char* id)
   return nullptr;
 }
 
-void Host::RequestRestart(const clap_host_t* host)
+void Host::RequestRestart(const clap_host_t* host) noexcept
 {
   From(host).RecordCall("request_restart", true,
                         [](HostCalls& calls, CallThread t) { calls.restartRequests.push_back(t); });
 }
 
-void Host::RequestProcess(const clap_host_t* host)
+void Host::RequestProcess(const clap_host_t* host) noexcept
 {
   From(host).RecordCall("request_process", true,
                         [](HostCalls& calls, CallThread t) { calls.processRequests.push_back(t); });
 }
 
-void Host::RequestCallback(const clap_host_t* host)
+void Host::RequestCallback(const clap_host_t* host) noexcept
 {
   Host& self = From(host);
   self.RecordCall("request_callback", true,
@@ -194,7 +203,7 @@ void Host::RequestCallback(const clap_host_t* host)
 
 // --- log, thread-check ----------------------------------------------------------------
 
-void Host::Log(const clap_host_t* host, clap_log_severity severity, const char* msg)
+void Host::Log(const clap_host_t* host, clap_log_severity severity, const char* msg) noexcept
 {
   Host& self = From(host);
   const std::string text = msg != nullptr ? msg : "";
@@ -207,19 +216,19 @@ void Host::Log(const clap_host_t* host, clap_log_severity severity, const char* 
     std::fprintf(stderr, "[plug-in %s] %s\n", SeverityName(severity), text.c_str());
 }
 
-bool Host::IsMainThreadCb(const clap_host_t* host)
+bool Host::IsMainThreadCb(const clap_host_t* host) noexcept
 {
   return From(host).IsMainThread();
 }
 
-bool Host::IsAudioThreadCb(const clap_host_t* host)
+bool Host::IsAudioThreadCb(const clap_host_t* host) noexcept
 {
   return From(host).IsAudioThread();
 }
 
 // --- params -------------------------------------------------------------------------
 
-void Host::ParamsRescan(const clap_host_t* host, clap_param_rescan_flags flags)
+void Host::ParamsRescan(const clap_host_t* host, clap_param_rescan_flags flags) noexcept
 {
   Host& self = From(host);
   self.RecordCall("params rescan", self.IsMainThread(), [flags](HostCalls& calls, CallThread t) {
@@ -227,7 +236,7 @@ void Host::ParamsRescan(const clap_host_t* host, clap_param_rescan_flags flags)
   });
 }
 
-void Host::ParamsClear(const clap_host_t* host, clap_id paramId, clap_param_clear_flags flags)
+void Host::ParamsClear(const clap_host_t* host, clap_id paramId, clap_param_clear_flags flags) noexcept
 {
   Host& self = From(host);
   self.RecordCall("params clear", self.IsMainThread(), [=](HostCalls& calls, CallThread t) {
@@ -235,7 +244,7 @@ void Host::ParamsClear(const clap_host_t* host, clap_id paramId, clap_param_clea
   });
 }
 
-void Host::ParamsRequestFlush(const clap_host_t* host)
+void Host::ParamsRequestFlush(const clap_host_t* host) noexcept
 {
   Host& self = From(host);
   self.RecordCall("params request_flush", !self.IsAudioThread(),
@@ -245,13 +254,13 @@ void Host::ParamsRequestFlush(const clap_host_t* host)
 
 // --- gui ----------------------------------------------------------------------------
 
-void Host::GuiResizeHintsChanged(const clap_host_t* host)
+void Host::GuiResizeHintsChanged(const clap_host_t* host) noexcept
 {
   From(host).RecordCall("gui resize_hints_changed", true,
                         [](HostCalls& calls, CallThread t) { calls.resizeHintsChanges.push_back(t); });
 }
 
-bool Host::GuiRequestResize(const clap_host_t* host, uint32_t width, uint32_t height)
+bool Host::GuiRequestResize(const clap_host_t* host, uint32_t width, uint32_t height) noexcept
 {
   Host& self = From(host);
   self.RecordCall("gui request_resize", true, [=](HostCalls& calls, CallThread t) {
@@ -260,21 +269,21 @@ bool Host::GuiRequestResize(const clap_host_t* host, uint32_t width, uint32_t he
   return self.mResizeAnswer;
 }
 
-bool Host::GuiRequestShow(const clap_host_t* host)
+bool Host::GuiRequestShow(const clap_host_t* host) noexcept
 {
   From(host).RecordCall("gui request_show", true,
                         [](HostCalls& calls, CallThread t) { calls.showRequests.push_back(t); });
   return false;
 }
 
-bool Host::GuiRequestHide(const clap_host_t* host)
+bool Host::GuiRequestHide(const clap_host_t* host) noexcept
 {
   From(host).RecordCall("gui request_hide", true,
                         [](HostCalls& calls, CallThread t) { calls.hideRequests.push_back(t); });
   return false;
 }
 
-void Host::GuiClosed(const clap_host_t* host, bool wasDestroyed)
+void Host::GuiClosed(const clap_host_t* host, bool wasDestroyed) noexcept
 {
   From(host).RecordCall("gui closed", true,
                         [wasDestroyed](HostCalls& calls, CallThread) { calls.guiClosed.push_back(wasDestroyed); });
@@ -283,7 +292,7 @@ void Host::GuiClosed(const clap_host_t* host, bool wasDestroyed)
 // --- preset-load, track-info, state, latency, tail ------------------------------------
 
 void Host::PresetOnError(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey,
-                         int32_t osError, const char* msg)
+                         int32_t osError, const char* msg) noexcept
 {
   Host& self = From(host);
   self.RecordCall("preset-load on_error", self.IsMainThread(), [&](HostCalls& calls, CallThread t) {
@@ -292,7 +301,7 @@ void Host::PresetOnError(const clap_host_t* host, uint32_t kind, const char* loc
   });
 }
 
-void Host::PresetLoaded(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey)
+void Host::PresetLoaded(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey) noexcept
 {
   Host& self = From(host);
   self.RecordCall("preset-load loaded", self.IsMainThread(), [&](HostCalls& calls, CallThread t) {
@@ -300,7 +309,7 @@ void Host::PresetLoaded(const clap_host_t* host, uint32_t kind, const char* loca
   });
 }
 
-bool Host::TrackInfoGet(const clap_host_t* host, clap_track_info_t* info)
+bool Host::TrackInfoGet(const clap_host_t* host, clap_track_info_t* info) noexcept
 {
   Host& self = From(host);
   self.RecordCall("track-info get", self.IsMainThread(),
@@ -311,21 +320,21 @@ bool Host::TrackInfoGet(const clap_host_t* host, clap_track_info_t* info)
   return true;
 }
 
-void Host::StateMarkDirty(const clap_host_t* host)
+void Host::StateMarkDirty(const clap_host_t* host) noexcept
 {
   Host& self = From(host);
   self.RecordCall("state mark_dirty", self.IsMainThread(),
                   [](HostCalls& calls, CallThread t) { calls.stateMarkedDirty.push_back(t); });
 }
 
-void Host::LatencyChanged(const clap_host_t* host)
+void Host::LatencyChanged(const clap_host_t* host) noexcept
 {
   Host& self = From(host);
   self.RecordCall("latency changed", self.IsMainThread(),
                   [](HostCalls& calls, CallThread t) { calls.latencyChanges.push_back(t); });
 }
 
-void Host::TailChanged(const clap_host_t* host)
+void Host::TailChanged(const clap_host_t* host) noexcept
 {
   Host& self = From(host);
   self.RecordCall("tail changed", self.IsAudioThread(),
@@ -334,21 +343,21 @@ void Host::TailChanged(const clap_host_t* host)
 
 // --- audio-ports, audio-ports-config -------------------------------------------------
 
-bool Host::AudioPortsIsRescanFlagSupported(const clap_host_t* host, uint32_t)
+bool Host::AudioPortsIsRescanFlagSupported(const clap_host_t* host, uint32_t) noexcept
 {
   Host& self = From(host);
   self.RecordCall("audio-ports is_rescan_flag_supported", self.IsMainThread(), [](HostCalls&, CallThread) {});
   return true;
 }
 
-void Host::AudioPortsRescan(const clap_host_t* host, uint32_t flags)
+void Host::AudioPortsRescan(const clap_host_t* host, uint32_t flags) noexcept
 {
   Host& self = From(host);
   self.RecordCall("audio-ports rescan", self.IsMainThread(),
                   [flags](HostCalls& calls, CallThread) { calls.audioPortsRescans.push_back(flags); });
 }
 
-void Host::AudioPortsConfigRescan(const clap_host_t* host)
+void Host::AudioPortsConfigRescan(const clap_host_t* host) noexcept
 {
   Host& self = From(host);
   self.RecordCall("audio-ports-config rescan", self.IsMainThread(),

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "clap/clap.h"
 #include "tools/host/HostCalls.h"
@@ -77,6 +78,8 @@ public:
   // --- What the plug-in did -------------------------------------------------------
   HostCalls Calls() const;
   void ClearCalls();
+  // Every wrong-thread or malformed call since the host was made, ClearCalls or not.
+  std::vector<std::string> AllViolations() const;
   // Takes the pending request_callback or request_flush (true if there was one).
   bool TakeCallbackRequest() { return mCallbackPending.exchange(false); }
   bool TakeFlushRequest() { return mFlushPending.exchange(false); }
@@ -86,32 +89,32 @@ private:
   template <typename AddFn>
   void RecordCall(const char* what, bool allowedHere, AddFn&& add);
 
-  static const void* GetExtension(const clap_host_t* host, const char* id);
-  static void RequestRestart(const clap_host_t* host);
-  static void RequestProcess(const clap_host_t* host);
-  static void RequestCallback(const clap_host_t* host);
+  static const void* GetExtension(const clap_host_t* host, const char* id) noexcept;
+  static void RequestRestart(const clap_host_t* host) noexcept;
+  static void RequestProcess(const clap_host_t* host) noexcept;
+  static void RequestCallback(const clap_host_t* host) noexcept;
 
-  static void Log(const clap_host_t* host, clap_log_severity severity, const char* msg);
-  static bool IsMainThreadCb(const clap_host_t* host);
-  static bool IsAudioThreadCb(const clap_host_t* host);
-  static void ParamsRescan(const clap_host_t* host, clap_param_rescan_flags flags);
-  static void ParamsClear(const clap_host_t* host, clap_id paramId, clap_param_clear_flags flags);
-  static void ParamsRequestFlush(const clap_host_t* host);
-  static void GuiResizeHintsChanged(const clap_host_t* host);
-  static bool GuiRequestResize(const clap_host_t* host, uint32_t width, uint32_t height);
-  static bool GuiRequestShow(const clap_host_t* host);
-  static bool GuiRequestHide(const clap_host_t* host);
-  static void GuiClosed(const clap_host_t* host, bool wasDestroyed);
+  static void Log(const clap_host_t* host, clap_log_severity severity, const char* msg) noexcept;
+  static bool IsMainThreadCb(const clap_host_t* host) noexcept;
+  static bool IsAudioThreadCb(const clap_host_t* host) noexcept;
+  static void ParamsRescan(const clap_host_t* host, clap_param_rescan_flags flags) noexcept;
+  static void ParamsClear(const clap_host_t* host, clap_id paramId, clap_param_clear_flags flags) noexcept;
+  static void ParamsRequestFlush(const clap_host_t* host) noexcept;
+  static void GuiResizeHintsChanged(const clap_host_t* host) noexcept;
+  static bool GuiRequestResize(const clap_host_t* host, uint32_t width, uint32_t height) noexcept;
+  static bool GuiRequestShow(const clap_host_t* host) noexcept;
+  static bool GuiRequestHide(const clap_host_t* host) noexcept;
+  static void GuiClosed(const clap_host_t* host, bool wasDestroyed) noexcept;
   static void PresetOnError(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey,
-                            int32_t osError, const char* msg);
-  static void PresetLoaded(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey);
-  static bool TrackInfoGet(const clap_host_t* host, clap_track_info_t* info);
-  static void StateMarkDirty(const clap_host_t* host);
-  static void LatencyChanged(const clap_host_t* host);
-  static void TailChanged(const clap_host_t* host);
-  static bool AudioPortsIsRescanFlagSupported(const clap_host_t* host, uint32_t flag);
-  static void AudioPortsRescan(const clap_host_t* host, uint32_t flags);
-  static void AudioPortsConfigRescan(const clap_host_t* host);
+                            int32_t osError, const char* msg) noexcept;
+  static void PresetLoaded(const clap_host_t* host, uint32_t kind, const char* location, const char* loadKey) noexcept;
+  static bool TrackInfoGet(const clap_host_t* host, clap_track_info_t* info) noexcept;
+  static void StateMarkDirty(const clap_host_t* host) noexcept;
+  static void LatencyChanged(const clap_host_t* host) noexcept;
+  static void TailChanged(const clap_host_t* host) noexcept;
+  static bool AudioPortsIsRescanFlagSupported(const clap_host_t* host, uint32_t flag) noexcept;
+  static void AudioPortsRescan(const clap_host_t* host, uint32_t flags) noexcept;
+  static void AudioPortsConfigRescan(const clap_host_t* host) noexcept;
 
   clap_host_t mRecord;
   HostExtensions mExtensions;
@@ -129,6 +132,7 @@ private:
   // The plug-in may call from its own threads (timers, editor) as well.
   mutable std::mutex mMutex;
   HostCalls mCalls;
+  std::vector<std::string> mClearedViolations;
 };
 
 } // namespace quorvel::host

@@ -62,12 +62,12 @@ const clap_event_header_t* InputEventList::Get(uint32_t index) const
   return reinterpret_cast<const clap_event_header_t*>(mStorage.data() + mOffsets[index]);
 }
 
-uint32_t InputEventList::SizeOf(const clap_input_events_t* list)
+uint32_t InputEventList::SizeOf(const clap_input_events_t* list) noexcept
 {
   return static_cast<const InputEventList*>(list->ctx)->Size();
 }
 
-const clap_event_header_t* InputEventList::GetOf(const clap_input_events_t* list, uint32_t index)
+const clap_event_header_t* InputEventList::GetOf(const clap_input_events_t* list, uint32_t index) noexcept
 {
   return static_cast<const InputEventList*>(list->ctx)->Get(index);
 }

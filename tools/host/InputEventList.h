@@ -33,8 +33,8 @@ public:
   const clap_input_events_t* Events() const { return &mEvents; }
 
 private:
-  static uint32_t SizeOf(const clap_input_events_t* list);
-  static const clap_event_header_t* GetOf(const clap_input_events_t* list, uint32_t index);
+  static uint32_t SizeOf(const clap_input_events_t* list) noexcept;
+  static const clap_event_header_t* GetOf(const clap_input_events_t* list, uint32_t index) noexcept;
 
   clap_input_events_t mEvents;
   // Storage in 8-byte words keeps every event aligned for its widest field.

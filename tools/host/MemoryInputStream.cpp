@@ -12,7 +12,7 @@ MemoryInputStream::MemoryInputStream(std::vector<uint8_t> data, size_t pieceSize
     mPieceSize(std::max<size_t>(pieceSize, 1))
 {}
 
-int64_t MemoryInputStream::Read(const clap_istream_t* stream, void* buffer, uint64_t size)
+int64_t MemoryInputStream::Read(const clap_istream_t* stream, void* buffer, uint64_t size) noexcept
 {
   auto* self = static_cast<MemoryInputStream*>(stream->ctx);
   ++self->mReadCalls;

@@ -32,7 +32,7 @@ public:
   size_t ReadCalls() const { return mReadCalls; }
 
 private:
-  static int64_t Read(const clap_istream_t* stream, void* buffer, uint64_t size);
+  static int64_t Read(const clap_istream_t* stream, void* buffer, uint64_t size) noexcept;
 
   clap_istream_t mStream;
   std::vector<uint8_t> mData;

@@ -10,7 +10,7 @@ MemoryOutputStream::MemoryOutputStream(size_t pieceSize)
     mPieceSize(std::max<size_t>(pieceSize, 1))
 {}
 
-int64_t MemoryOutputStream::Write(const clap_ostream_t* stream, const void* buffer, uint64_t size)
+int64_t MemoryOutputStream::Write(const clap_ostream_t* stream, const void* buffer, uint64_t size) noexcept
 {
   auto* self = static_cast<MemoryOutputStream*>(stream->ctx);
   ++self->mWriteCalls;

@@ -31,7 +31,7 @@ public:
   size_t WriteCalls() const { return mWriteCalls; }
 
 private:
-  static int64_t Write(const clap_ostream_t* stream, const void* buffer, uint64_t size);
+  static int64_t Write(const clap_ostream_t* stream, const void* buffer, uint64_t size) noexcept;
 
   clap_ostream_t mStream;
   std::vector<uint8_t> mData;

@@ -41,7 +41,7 @@ const clap_event_param_value_t* OutputEventList::GetParamValue(uint32_t index) c
   return reinterpret_cast<const clap_event_param_value_t*>(header);
 }
 
-bool OutputEventList::TryPush(const clap_output_events_t* list, const clap_event_header_t* event)
+bool OutputEventList::TryPush(const clap_output_events_t* list, const clap_event_header_t* event) noexcept
 {
   auto* self = static_cast<OutputEventList*>(list->ctx);
   if (event == nullptr || event->size < sizeof(clap_event_header_t) || event->size > kMaxEventSize ||

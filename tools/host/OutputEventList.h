@@ -37,7 +37,7 @@ public:
   const clap_output_events_t* Events() const { return &mEvents; }
 
 private:
-  static bool TryPush(const clap_output_events_t* list, const clap_event_header_t* event);
+  static bool TryPush(const clap_output_events_t* list, const clap_event_header_t* event) noexcept;
 
   clap_output_events_t mEvents;
   std::vector<uint64_t> mStorage;

@@ -55,7 +55,7 @@ TEST_F(HostServices, TheTracksChannelCountChoosesTheDefaultPorts)
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    quorvel::host::HostedPlugin hosted;
+    ThreadCheckedPlugin hosted;
     ASSERT_TRUE(hosted.Load(QUORVEL_MODULE_PATH));
     hosted.GetHost().SetTrackInfo(c.info);
     ASSERT_TRUE(hosted.Create());
@@ -126,7 +126,7 @@ TEST_F(HostServices, ProcessAnswersTheTailStatusOnlyToACompleteTail)
   }
   {
     SCOPED_TRACE("no tail");
-    quorvel::host::HostedPlugin hosted;
+    ThreadCheckedPlugin hosted;
     ASSERT_TRUE(hosted.Load(QUORVEL_MODULE_PATH));
     hosted.GetHost().RemoveExtension(CLAP_EXT_TAIL);
     ASSERT_TRUE(hosted.Create());
@@ -137,7 +137,7 @@ TEST_F(HostServices, ProcessAnswersTheTailStatusOnlyToACompleteTail)
   }
   {
     SCOPED_TRACE("incomplete tail");
-    quorvel::host::HostedPlugin hosted;
+    ThreadCheckedPlugin hosted;
     ASSERT_TRUE(hosted.Load(QUORVEL_MODULE_PATH));
     hosted.GetHost().Extensions().tail.changed = nullptr;
     ASSERT_TRUE(hosted.Create());

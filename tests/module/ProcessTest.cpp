@@ -11,7 +11,6 @@
 #include <xmmintrin.h>
 
 using quorvel::host::AudioBuffers;
-using quorvel::host::HostedPlugin;
 using quorvel::host::PluginInstance;
 using quorvel::host::SampleFormat;
 
@@ -74,7 +73,7 @@ std::vector<double> Inputs(AudioBuffers& buffers, uint32_t frames)
 // Runs noise through a fresh instance for a few blocks and returns every output sample.
 std::vector<double> Render(SampleFormat format, bool inPlace, uint32_t configId, bool checkInputsUntouched)
 {
-  HostedPlugin plugin;
+  ThreadCheckedPlugin plugin;
   EXPECT_TRUE(plugin.Open(QUORVEL_MODULE_PATH));
   EXPECT_TRUE(plugin->SelectAudioPortsConfig(configId));
   EXPECT_TRUE(plugin->ActivateAndStart(48000, 256));

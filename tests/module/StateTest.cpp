@@ -79,7 +79,7 @@ TEST_F(State, SaveLoadSaveIsByteIdenticalAlsoInSmallPieces)
   EXPECT_EQ(Save(1), changed);
 
   // A second instance given those bytes saves the same bytes.
-  quorvel::host::HostedPlugin other;
+  ThreadCheckedPlugin other;
   ASSERT_TRUE(other.Open(QUORVEL_MODULE_PATH));
   ASSERT_TRUE(other->LoadState(changed));
   EXPECT_EQ(other->SaveState(), changed);

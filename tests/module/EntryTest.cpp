@@ -1,5 +1,6 @@
 // The module's entry and plug-in factory, called raw as a host would.
 #include "AllocationHook.h"
+#include "ThreadCheckedPlugin.h"
 
 #include "tools/host/Host.h"
 #include "tools/host/PluginModule.h"
@@ -161,6 +162,7 @@ TEST(Entry, EdgeCases)
     row.run();
     EXPECT_EQ(entry.get_factory(CLAP_PLUGIN_FACTORY_ID), nullptr) << "left initialised";
   }
+  ExpectNoThreadViolations(host);
 }
 
 TEST(Entry, Descriptor)
@@ -177,7 +179,7 @@ TEST(Entry, Descriptor)
   EXPECT_STREQ(desc->id, kPluginId);
   EXPECT_STREQ(desc->name, "Quorvel");
   EXPECT_STREQ(desc->vendor, "Brannholt Audio");
-  EXPECT_STREQ(desc->version, "4.1.4");
+  EXPECT_STREQ(desc->version, QUORVEL_VERSION);
   ASSERT_NE(desc->manual_url, nullptr);
   EXPECT_STREQ(desc->manual_url, "");
   EXPECT_STREQ(desc->url, desc->support_url);
@@ -234,4 +236,5 @@ TEST(Entry, AllocationFailuresAreRefusals)
   }
   EXPECT_GT(failures, 10); // the construction was really exercised
   entry.deinit();
+  ExpectNoThreadViolations(host);
 }

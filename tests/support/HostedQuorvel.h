@@ -1,13 +1,11 @@
-// A test fixture holding the built module and one Quorvel instance driven
-// by the project's host. Every test ends by checking that each call the
-// plug-in made to the host came on a thread CLAP allows for it.
+// A test fixture holding the built module and one Quorvel instance driven by the
+// project's host; its ThreadCheckedPlugin fails the test for every host call the
+// plug-in made on a thread CLAP does not allow for it.
 #pragma once
 
-#include "tools/host/HostedPlugin.h"
+#include "ThreadCheckedPlugin.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 class HostedQuorvel : public ::testing::Test
 {
@@ -21,14 +19,8 @@ protected:
     Create();
   }
 
-  void TearDown() override
-  {
-    for (const std::string& violation : plugin.GetHost().Calls().violations)
-      ADD_FAILURE() << "host call on the wrong thread: " << violation;
-  }
-
   quorvel::host::Host& host() { return plugin.GetHost(); }
   quorvel::host::PluginInstance& instance() { return *plugin.Instance(); }
 
-  quorvel::host::HostedPlugin plugin;
+  ThreadCheckedPlugin plugin;
 };

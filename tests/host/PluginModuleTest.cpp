@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 TEST(PluginModule, EachLoadFailureHasItsOwnCode)
 {
-  const fs::path dir = fs::temp_directory_path() / ("host_lib_test_" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("host_tests_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const fs::path text = dir / "NotAModule.clap";
   std::ofstream(text) << "not an ELF file\n";
