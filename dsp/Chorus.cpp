@@ -119,6 +119,17 @@ void Chorus::PrepareSample(int32_t writeIndex, TapPoint* taps)
       taps[2 * kVoices - 1 - v] = Tap((mLFOs[v].CalcPhaseOffset(0.25) * depth + 1.0) * delay, writeIndex);
 }
 
+double Chorus::LeftVoicesWet(const TapPoint* taps)
+{
+  double sum = 0.0;
+  for (int v = 0; v < kVoices; ++v)
+    sum += Read(taps[v]);
+  const StereoOTAAllPass kept = mWet;
+  const double wet = mWet.Process(sum).Left();
+  mWet.KeepRightLaneOf(kept);
+  return wet;
+}
+
 void Chorus::Process(double* left, double* right)
 {
   TapPoint taps[kTapsPerSample];

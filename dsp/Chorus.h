@@ -93,6 +93,10 @@ private:
     return tap.fraction * mLine[tap.older] + (1.0 - tap.fraction) * mLine[tap.newer];
   }
 
+  // The left voices' wet signal for both sides; the right wet all-pass rests
+  // meanwhile (out of line: the sample loop keeps the common case small).
+  double LeftVoicesWet(const TapPoint* taps);
+
   StereoSample Run(StereoSample in, const TapPoint* taps, Gains gains)
   {
     const StereoSample ab = in * gains.input;
@@ -109,14 +113,7 @@ private:
     }
     else
     {
-      double sum = 0.0;
-      for (int v = 0; v < kVoices; ++v)
-        sum += Read(taps[v]);
-      // The left voices on both sides; the right wet all-pass rests meanwhile.
-      const StereoOTAAllPass kept = mWet;
-      const double wet = mWet.Process(sum).Left();
-      mWet.KeepRightLaneOf(kept);
-      out = dry + gains.voiceDepth * gains.voiceDepth * wet;
+      out = dry + gains.voiceDepth * gains.voiceDepth * LeftVoicesWet(taps);
     }
     if (++mWriteIndex >= mDelayLength)
       mWriteIndex = 0;

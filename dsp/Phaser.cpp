@@ -108,6 +108,17 @@ void Phaser::NoLFOGains(double m1, double m2, double m3, StereoSample* gains)
   }
 }
 
+double Phaser::RunLeftChain(double x, const StereoSample* gains)
+{
+  const StereoOTAAllPass kept[kStages] = {mStages[0], mStages[1], mStages[2], mStages[3]};
+  const StereoSample keptLast = mLast;
+  const double wet = RunChain(x, gains).Left();
+  for (int k = 0; k < kStages; ++k)
+    mStages[k].KeepRightLaneOf(kept[k]);
+  mLast = JoinLanes(mLast, keptLast);
+  return wet;
+}
+
 void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, double m3)
 {
   StereoSample gains[kStages];

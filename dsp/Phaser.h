@@ -90,25 +90,15 @@ private:
   }
 
   // Both chains on x and the mix with the dry input; without super stereo the
-  // left chain alone feeds both sides and the right lane's state stays.
+  // left chain alone feeds both sides (out of line: the sample loop keeps the
+  // common case small).
   StereoSample Run(StereoSample in, double x, const StereoSample* gains)
   {
-    StereoSample wet;
-    if (mSuperStereo)
-    {
-      wet = RunChain(x, gains);
-    }
-    else
-    {
-      StereoOTAAllPass kept[kStages] = {mStages[0], mStages[1], mStages[2], mStages[3]};
-      const StereoSample keptLast = mLast;
-      wet = RunChain(x, gains).Left();
-      for (int k = 0; k < kStages; ++k)
-        mStages[k].KeepRightLaneOf(kept[k]);
-      mLast = JoinLanes(mLast, keptLast);
-    }
+    const StereoSample wet = mSuperStereo ? RunChain(x, gains) : StereoSample(RunLeftChain(x, gains));
     return in * mDry + wet * mLevel;
   }
+  // The left lane only: the right lane's state stays as it was.
+  double RunLeftChain(double x, const StereoSample* gains);
 
   LFO mLFO;
   StereoOTAAllPass mStages[kStages];
