@@ -4,7 +4,7 @@
 # same parameter changes, 64-bit buffers): the demo phrase and noise on the defaults,
 # the demo phrase through every factory preset, and the full chain of
 # bench/full-chain.args with three parameters changing at every block, with and without
-# the limiter and super stereo. One-second renders at 48 kHz, blocks of 512.
+# the limiter and super stereo at the start. One-second renders at 48 kHz, blocks of 512.
 #
 #   bench/compare-output.sh [-s SECONDS] MODULE_A|COMMIT [MODULE_B]
 #
@@ -56,7 +56,7 @@ for input in demo noise; do
   run_case "full chain, changes every block, $input" "${full[@]}" --automate --tempo 128 --input "$input"
   run_case "  the same, limiter off" "${full[@]}" --automate --tempo 128 --input "$input" \
     --param "brickwall limit=off"
-  run_case "  the same, super stereo off" "${full[@]}" --automate --tempo 128 --input "$input" \
+  run_case "  the same, starting without super stereo" "${full[@]}" --automate --tempo 128 --input "$input" \
     --param "brickwall limit=off" --param "phaser super stereo=off" --param "chorus super stereo=off"
 done
 echo "largest difference: $worst of the peak"

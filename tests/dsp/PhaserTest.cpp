@@ -76,7 +76,9 @@ TEST(Phaser, SuperStereoOffCarriesOneWetSignalOnBothSides)
   }
 }
 
-TEST(Phaser, SuperStereoRightChainMirrorsTheSweeps)
+// Switched off for a while, super stereo leaves the right chain resting: switched
+// back on, it goes on from the state it had, as a chain of its own would.
+TEST(Phaser, SuperStereoRightChainMirrorsTheSweepsAndRestsWhileOff)
 {
   Phaser phaser = MakePhaser();
   LFO lfo; // a twin of the phaser's own: triangle, one cycle every 2 s
@@ -91,6 +93,7 @@ TEST(Phaser, SuperStereoRightChainMirrorsTheSweeps)
   Noise noise;
   for (int i = 0; i < 96000; ++i)
   {
+    phaser.mSuperStereo = i < 30000 || i >= 50000;
     const double inL = noise(), inR = noise();
     double l = inL, r = inR;
     phaser.ProcessNoLFO(&l, &r, 1.0, -1.0 / 3.0, -1.0 / 3.0);
@@ -99,7 +102,10 @@ TEST(Phaser, SuperStereoRightChainMirrorsTheSweeps)
     const double sweep = std::pow(8.0, lfo.Calc());
     const double sweepRight = std::pow(8.0, lfo.CalcPhaseOffset(0.5));
     ASSERT_NEAR(l, left.Process(x, sweep), 1e-9) << i;
-    ASSERT_NEAR(r, right.Process(x, sweepRight), 1e-9) << i;
+    if (phaser.mSuperStereo)
+      ASSERT_NEAR(r, right.Process(x, sweepRight), 1e-9) << i;
+    else
+      ASSERT_EQ(r, l) << i;
   }
 }
 
@@ -202,4 +208,39 @@ TEST(Phaser, LfoOnlyVariantRunsBothChains)
     difference = std::max(difference, std::abs(l - r));
   }
   EXPECT_GT(difference, 0.01); // the right chain sweeps a quarter cycle away
+}
+
+// The engine's two passes, gains first and then the chain sample by sample, give the
+// bits of one ProcessNoLFO call per sample, with and without super stereo (whose
+// right chain must rest, not drift, while it is off).
+TEST(Phaser, PreparedBlockMatchesSampleBySampleProcessing)
+{
+  constexpr int kBlock = 256;
+  Phaser blockwise = MakePhaser(), reference = MakePhaser();
+  blockwise.Reserve(kBlock);
+  Noise noise;
+  double wet[kBlock], m1[kBlock], m2[kBlock], m3[kBlock], l[kBlock], r[kBlock];
+  for (int block = 0; block < 12; ++block)
+  {
+    const bool superStereo = block % 3 != 1;
+    blockwise.mSuperStereo = reference.mSuperStereo = superStereo;
+    for (int i = 0; i < kBlock; ++i)
+    {
+      wet[i] = 0.5 + 0.5 * noise();
+      m1[i] = noise();
+      m2[i] = block % 2 ? m1[i] : noise(); // shared sweeps share one exponential
+      m3[i] = noise();
+      l[i] = noise();
+      r[i] = noise();
+    }
+    blockwise.PrepareBlock(wet, m1, m2, m3, kBlock);
+    for (int i = 0; i < kBlock; ++i)
+    {
+      const StereoSample y = blockwise.Tick({l[i], r[i]}, i);
+      reference.SetPhaserLevel(wet[i]);
+      reference.ProcessNoLFO(&l[i], &r[i], m1[i], m2[i], m3[i]);
+      ASSERT_EQ(y.Left(), l[i]) << block << " " << i;
+      ASSERT_EQ(y.Right(), r[i]) << block << " " << i;
+    }
+  }
 }

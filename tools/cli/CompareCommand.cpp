@@ -24,7 +24,8 @@ namespace
 constexpr double kDefaultRate = 48000.0;
 constexpr double kDefaultSeconds = 1.0;
 
-// Parameters moved by --automate: the continuous ones every stage reads.
+// Parameters moved by --automate: the continuous ones every stage reads, and switches
+// that change a stage's path (a switch takes a random value of 0..1, so on or off).
 constexpr const char* kAutomated[] = {"cutoff filter frequency",
                                       "resonance",
                                       "high pass frequency",
@@ -43,7 +44,11 @@ constexpr const char* kAutomated[] = {"cutoff filter frequency",
                                       "LFO 2 rate",
                                       "envelope follower speed",
                                       "ADSR attack",
-                                      "ADSR release"};
+                                      "ADSR release",
+                                      "phaser super stereo",
+                                      "chorus super stereo",
+                                      "drive feedback",
+                                      "cutoff filter shape"};
 
 struct Side
 {
