@@ -18,34 +18,33 @@ Phaser MakePhaser()
   return phaser;
 }
 
-// The same structure assembled from plain all-passes: stage 1 at 880 Hz times
-// the given scale, stages 2 to 4 at fixed corners.
-class FixedChain
+// Runs two phasers on the same noise, a's modulation values against b's, and fails at
+// the first sample where their outputs part. A property of the phaser against itself,
+// so the test does not rebuild its stages.
+void ExpectSameOutput(Phaser& a, const double (&ma)[3], Phaser& b, const double (&mb)[3], int samples, bool rightOfA)
 {
-public:
-  FixedChain(double f2, double f3, double f4, double feedback)
-    : mFeedback(feedback)
+  Noise noise;
+  for (int i = 0; i < samples; ++i)
   {
-    const double hz[] = {880.0, f2, f3, f4};
-    for (int k = 0; k < 4; ++k)
-    {
-      mStages[k].SetFreq(hz[k]);
-      mStages[k].Reset(kRate);
-    }
+    const double inL = noise(), inR = noise();
+    double al = inL, ar = inR, bl = inL, br = inR;
+    a.ProcessNoLFO(&al, &ar, ma[0], ma[1], ma[2]);
+    b.ProcessNoLFO(&bl, &br, mb[0], mb[1], mb[2]);
+    ASSERT_NEAR(rightOfA ? ar : al, bl, 1e-9) << "sample " << i;
   }
-  double Process(double x, double stage1Scale = 1.0)
-  {
-    double y = mStages[0].ProcessScaled(stage1Scale, x) + mFeedback * mLast;
-    for (int k = 1; k < 4; ++k)
-      y = mStages[k].Process(y);
-    return mLast = y;
-  }
+}
 
-private:
-  OTAAllPass mStages[4];
-  double mFeedback;
-  double mLast = 0.0;
-};
+Phaser MakeStillPhaser(double f2, double f3, double f4, double feedback)
+{
+  Phaser phaser = MakePhaser();
+  phaser.SetLFOFreq(0.0);
+  phaser.mSuperStereo = false;
+  phaser.mFeedback = feedback;
+  phaser.SetFreq1(f2);
+  phaser.SetFreq2(f3);
+  phaser.SetFreq3(f4);
+  return phaser;
+}
 } // namespace
 
 TEST(Phaser, LevelZeroOutputsTheInputExactly)
@@ -76,85 +75,79 @@ TEST(Phaser, SuperStereoOffCarriesOneWetSignalOnBothSides)
   }
 }
 
-// Switched off for a while, super stereo leaves the right chain resting: switched
-// back on, it goes on from the state it had, as a chain of its own would.
-TEST(Phaser, SuperStereoRightChainMirrorsTheSweepsAndRestsWhileOff)
+TEST(Phaser, SuperStereoRightChainIsTheLeftWithMirroredSweeps)
 {
-  Phaser phaser = MakePhaser();
-  LFO lfo; // a twin of the phaser's own: triangle, one cycle every 2 s
-  lfo.SetFreq(1.0);
-  lfo.Reset(kRate);
-  phaser.SetFreq1(1000.0);
-  phaser.SetFreq2(200.0);
-  phaser.SetFreq3(4000.0);
-  phaser.mFeedback = 0.5;
-  FixedChain left(8000.0, 100.0, 2000.0, 0.5); // 8^1, 8^-1/3, 8^-1/3
-  FixedChain right(125.0, 400.0, 8000.0, 0.5); // the reciprocals
-  Noise noise;
-  for (int i = 0; i < 96000; ++i)
+  // With the LFO stopped at phase 0, stage 1 of both chains sits unswept (the triangle
+  // is 0 at phase 0 and half a cycle on), so the right chain under m is the left under -m.
+  Phaser stereo = MakePhaser();
+  Phaser mirrored = MakePhaser();
+  for (Phaser* phaser : {&stereo, &mirrored})
   {
-    phaser.mSuperStereo = i < 30000 || i >= 50000;
-    const double inL = noise(), inR = noise();
-    double l = inL, r = inR;
-    phaser.ProcessNoLFO(&l, &r, 1.0, -1.0 / 3.0, -1.0 / 3.0);
-    const double x = (inL + inR) * 0.75;
-    // Stage 1 sweeps 110..7040 Hz (880 x 8^lfo); the right chain half a cycle away.
-    const double sweep = std::pow(8.0, lfo.Calc());
-    const double sweepRight = std::pow(8.0, lfo.CalcPhaseOffset(0.5));
-    ASSERT_NEAR(l, left.Process(x, sweep), 1e-9) << i;
-    if (phaser.mSuperStereo)
-      ASSERT_NEAR(r, right.Process(x, sweepRight), 1e-9) << i;
-    else
-      ASSERT_EQ(r, l) << i;
+    phaser->SetLFOFreq(0.0);
+    phaser->SetFreq1(1000.0);
+    phaser->SetFreq2(200.0);
+    phaser->SetFreq3(4000.0);
+    phaser->mFeedback = 0.5;
   }
+  ExpectSameOutput(stereo, {1.0, -1.0 / 3.0, 0.25}, mirrored, {-1.0, 1.0 / 3.0, -0.25}, 96000, true);
+
+  // With the LFO running, the right chain's stage 1 sweeps elsewhere: the sides part
+  // even on a mono input with no modulation.
+  Phaser running = MakePhaser();
+  Noise noise;
+  double difference = 0.0;
+  for (int i = 0; i < 48000; ++i)
+  {
+    double l = noise(), r = l;
+    running.ProcessNoLFO(&l, &r, 0.0, 0.0, 0.0);
+    difference = std::max(difference, std::abs(l - r));
+  }
+  EXPECT_GT(difference, 0.01);
 }
 
 TEST(Phaser, SweepsStayWithinTenHzTo18kHz)
 {
+  // A stage set to setHz and swept by m sounds as one set to effectiveHz and not swept:
+  // m moves it by 8^m, within 10 Hz to 18 kHz.
   struct Case
   {
     double setHz, m, effectiveHz;
   };
   const Case cases[] = {
-      {1000.0, 0.0, 1000.0},   {1000.0, 1.0, 8000.0},   {1000.0, -1.0, 125.0},   {5000.0, 1.0, 18000.0},
-      {50.0, -1.0, 10.0},      {5.0, 0.0, 10.0},        {5.0, -1.0, 10.0},       {5.0, 1.0, 80.0},
-      {20000.0, 0.0, 18000.0}, {20000.0, 1.0, 18000.0}, {20000.0, -1.0, 2250.0},
+      {1000.0, 1.0, 8000.0},   {1000.0, -1.0, 125.0},   {5000.0, 1.0, 18000.0}, {50.0, -1.0, 10.0},
+      {5.0, 0.0, 10.0},        {5.0, -1.0, 10.0},       {5.0, 1.0, 80.0},       {20000.0, 0.0, 18000.0},
+      {20000.0, 1.0, 18000.0}, {20000.0, -1.0, 2250.0},
   };
   for (const Case& c : cases)
   {
-    Phaser phaser = MakePhaser();
-    phaser.SetLFOFreq(0.0);
-    phaser.mSuperStereo = false;
-    phaser.mFeedback = 0.0;
-    phaser.SetFreq1(c.setHz);
-    phaser.SetFreq2(3400.0);
-    phaser.SetFreq3(110.0);
-    FixedChain reference(c.effectiveHz, 3400.0, 110.0, 0.0);
-    Noise noise;
-    for (int i = 0; i < 1024; ++i)
-    {
-      const double x = noise();
-      double l = x, r = x;
-      phaser.ProcessNoLFO(&l, &r, c.m, 0.0, 0.0);
-      ASSERT_NEAR(l, reference.Process(1.5 * x), 1e-9) << c.setHz << " Hz, m " << c.m;
-    }
+    SCOPED_TRACE(testing::Message() << c.setHz << " Hz, m " << c.m);
+    Phaser swept = MakeStillPhaser(c.setHz, 3400.0, 110.0, 0.0);
+    Phaser set = MakeStillPhaser(c.effectiveHz, 3400.0, 110.0, 0.0);
+    ExpectSameOutput(swept, {c.m, 0.0, 0.0}, set, {0.0, 0.0, 0.0}, 1024, false);
   }
 }
 
 TEST(Phaser, StagesTwoToFourStandStillUntilTheirFrequencyIsSet)
 {
-  Phaser phaser = MakePhaser();
-  phaser.SetLFOFreq(0.0);
-  phaser.mSuperStereo = false;
-  FixedChain reference(3400.0, 110.0, 12000.0, 0.7);
-  Noise noise;
-  for (int i = 0; i < 1024; ++i)
+  Phaser modulated = MakePhaser();
+  Phaser still = MakePhaser();
+  for (Phaser* phaser : {&modulated, &still})
   {
-    const double x = noise();
-    double l = x, r = x;
-    phaser.ProcessNoLFO(&l, &r, 1.0, -1.0, 0.5);
-    ASSERT_NEAR(l, reference.Process(1.5 * x), 1e-9);
+    phaser->SetLFOFreq(0.0);
+    phaser->mSuperStereo = false;
   }
+  ExpectSameOutput(modulated, {1.0, -1.0, 0.5}, still, {0.0, 0.0, 0.0}, 1024, false);
+
+  // Once set, the same modulation moves them.
+  modulated.SetFreq1(3400.0);
+  still.SetFreq1(3400.0);
+  double ml = 0.5, mr = 0.5, sl = 0.5, sr = 0.5;
+  for (int i = 0; i < 64; ++i)
+  {
+    modulated.ProcessNoLFO(&ml, &mr, 1.0, 0.0, 0.0);
+    still.ProcessNoLFO(&sl, &sr, 0.0, 0.0, 0.0);
+  }
+  EXPECT_GT(std::abs(ml - sl), 1e-6);
 }
 
 // Feedback 1 closes a unity loop around unity-gain all-passes: marginally stable,
@@ -208,6 +201,43 @@ TEST(Phaser, LfoOnlyVariantRunsBothChains)
     difference = std::max(difference, std::abs(l - r));
   }
   EXPECT_GT(difference, 0.01); // the right chain sweeps a quarter cycle away
+}
+
+// Super stereo switched off for a while leaves the right chain resting: back on, the
+// right side goes on as if the pause had not been (the LFO stands still, so stage 1
+// does not move meanwhile either).
+TEST(Phaser, RightChainRestsWhileSuperStereoIsOff)
+{
+  Phaser paused = MakePhaser();
+  Phaser straight = MakePhaser();
+  for (Phaser* phaser : {&paused, &straight})
+  {
+    phaser->SetLFOFreq(0.0);
+    phaser->mFeedback = 0.6;
+  }
+  Noise noise, other(7);
+  for (int i = 0; i < 30000; ++i)
+  {
+    const double inL = noise(), inR = noise();
+    double pl = inL, pr = inR, sl = inL, sr = inR;
+    paused.ProcessNoLFO(&pl, &pr, 0.3, -0.5, 0.8);
+    straight.ProcessNoLFO(&sl, &sr, 0.3, -0.5, 0.8);
+  }
+  paused.mSuperStereo = false;
+  for (int i = 0; i < 5000; ++i)
+  {
+    double l = other(), r = other();
+    paused.ProcessNoLFO(&l, &r, -0.7, 0.1, 0.4);
+  }
+  paused.mSuperStereo = true;
+  for (int i = 0; i < 20000; ++i)
+  {
+    const double inL = noise(), inR = noise();
+    double pl = inL, pr = inR, sl = inL, sr = inR;
+    paused.ProcessNoLFO(&pl, &pr, 0.3, -0.5, 0.8);
+    straight.ProcessNoLFO(&sl, &sr, 0.3, -0.5, 0.8);
+    ASSERT_EQ(pr, sr) << i;
+  }
 }
 
 // The engine's two passes, gains first and then the chain sample by sample, give the

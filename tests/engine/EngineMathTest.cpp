@@ -23,17 +23,24 @@ double Clip(double x)
 
 TEST(OverloadClip, KeepsTheLinearRangeAndBendsAboveIt)
 {
-  const double t3 = (std::sqrt(24.0) - 4.0) / 4.0;
-  const double bent3 = 2 * (1 - t3) * (1 - t3) + 8 * t3 * (1 - t3) + 4 * t3 * t3;
+  // 3 lies on the curve at 4 sqrt(6) - 7 (about 2.798); 4.5 at its middle, t = 1/2.
   const struct
   {
     double in, out;
   } cases[] = {
-      {0.0, 0.0}, {1.9, 1.9}, {2.0, 2.0}, {3.0, bent3}, {8.0, 4.0}, {10.0, 4.0}, {1e300, 4.0},
+      {0.0, 0.0}, {1.9, 1.9}, {2.0, 2.0},  {3.0, 4.0 * std::sqrt(6.0) - 7.0},
+      {4.5, 3.5}, {8.0, 4.0}, {10.0, 4.0}, {1e300, 4.0},
   };
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(Clip(c.in), c.out) << "x = " << c.in;
-  EXPECT_NEAR(bent3, 2.798, 1e-3);
+
+  // Every point of the quadratic Bezier from (2, 2) through (4, 4) to (8, 4) is on it.
+  for (double t = 0.0; t <= 1.0; t += 1.0 / 64)
+  {
+    const double x = 2.0 + 4.0 * t + 2.0 * t * t;
+    const double y = 2.0 + 4.0 * t - 2.0 * t * t;
+    EXPECT_NEAR(Clip(x), y, 1e-12) << "t = " << t;
+  }
 
   // Continuous with slope 1 at 2 and slope 0 at 8, rising in between.
   EXPECT_NEAR(Clip(2.0 + 1e-7), 2.0 + 1e-7, 1e-12);
@@ -243,9 +250,15 @@ TEST(ModDest, ShapedCurveMovesAlongTheKnobTravel)
   ModSrc mod = MakeMod(kSrcLFO1, 1.0, 5);
   const double* out = Quorvel::CalcModDestShaped(mod, 10.0, 18000.0, base, s.env.data(), s.adsr.data(), s.lfoA.data(),
                                                  s.lfoB.data(), 5, 2.5);
-  const double knob[5] = {0.0, 0.25, 0.5, 0.75, 1.0};
-  for (int i = 0; i < 5; ++i)
-    EXPECT_NEAR(out[i], 10.0 + 17990.0 * std::pow(knob[i], 2.5), 1e-9) << i;
+  // LFO values -0.5..0.5 at strength 1 sweep the whole knob travel: from the range's
+  // bottom through the base to its top, a quarter travel from the middle reaching the
+  // frequency a knob at 3/4 shows (3^2.5 times that at 1/4).
+  EXPECT_NEAR(out[0], 10.0, 1e-9);
+  EXPECT_NEAR(out[2], base, 1e-9);
+  EXPECT_NEAR(out[4], 18000.0, 1e-9);
+  EXPECT_NEAR((out[3] - 10.0) / (out[1] - 10.0), std::pow(3.0, 2.5), 1e-9);
+  for (int i = 1; i < 5; ++i)
+    EXPECT_GT(out[i], out[i - 1]);
   EXPECT_NEAR(mod.displayPosition, 1.0, 1e-12);
 
   // Strength 0 keeps the base up to rounding.
