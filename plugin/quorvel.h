@@ -132,13 +132,18 @@ private:
   void ResyncToTransport(int n);
   void CopyInputs(double** inputs, int n);
   BlockSources CalcBlockSources(int n);
-  void RunCutoffFilter(const BlockSources& src, int n);
-  void RunHighPass(int n);
-  void RunDrive(const BlockSources& src, int n);
-  void RunPhaser(const BlockSources& src, int n);
-  void RunChorus(const BlockSources& src, int n);
+  // Which stages run in this block.
+  struct Stages
+  {
+    bool filter, drive, phaser, chorus;
+  };
+  void PrepareCutoffFilter(const BlockSources& src, int n);
+  const double* DriveAmounts(const BlockSources& src, int n);
+  void PreparePhaser(const BlockSources& src, int n);
+  void PrepareChorus(const BlockSources& src, int n);
+  void RunFilterHighPassAndDrive(Stages on, const double* drive, int n);
+  void RunPhaserAndChorus(Stages on, int n);
   void ApplyOutputGain(const BlockSources& src, int n);
-  void OverloadClipPass(int n);
   void SilenceNonFinite(int n, double sampleRate);
   void WriteOutputs(double** outputs, int nOut, int n);
   void AdvanceLFOs(int n);
@@ -196,12 +201,19 @@ protected:
   Driver mDriver;
   Phaser mPhaser;
   Chorus mChorus;
-  MoogLadder mLadderL;
-  MoogLadder mLadderR;
-  HPF mBandHighPassL; // under the ladders in the band-pass shapes
-  HPF mBandHighPassR;
-  HPF mHighPassL; // always on
-  HPF mHighPassR;
+  StereoMoogLadder mLadder;
+  StereoBiquad<HPF> mBandHighPass; // under the ladder in the band-pass shapes
+  StereoBiquad<HPF> mHighPass;     // always on
+  // The cutoff filter's coefficients at each sample of the block, and its band-pass shape.
+  struct CutoffCoeffs
+  {
+    double tune = 0.0;
+    double feedbackGain = 0.0;
+    BiquadCoeffs band{};
+  };
+  GrowBuffer<CutoffCoeffs> mCutoffCoeffs;
+  double mBandRatio = 0.0;
+  double mBandGain = 1.0;
 
   // Tempo sync, in samples; a period of 0 means free running. 64-bit so that no
   // transport position or tempo can overflow them.
