@@ -59,33 +59,37 @@ public:
   {}
   ~CairoBitmap() override
   {
-    for (auto& [key, copy] : mDeviceCopies)
-      cairo_surface_destroy(copy);
+    if (mDeviceCopy)
+      cairo_surface_destroy(mDeviceCopy);
     cairo_surface_destroy(mSurface);
   }
   cairo_surface_t* Surface() const { return mSurface; }
 
   // The strip resampled once for frames of dstFW x dstFH device pixels, kept
   // for later frames: drawing then only copies pixels, which is faster and
-  // gives every pixel the same value whatever region it is drawn in.
+  // gives every pixel the same value whatever region it is drawn in. One size
+  // is kept per strip; the caller owns a reference to the surface it gets.
   cairo_surface_t* DeviceCopy(int n, bool horizontal, int dstFW, int dstFH) const
   {
     std::lock_guard lock(mCopiesMutex);
     const auto key = std::make_tuple(n, horizontal, dstFW, dstFH);
-    auto it = mDeviceCopies.find(key);
-    if (it != mDeviceCopies.end())
-      return it->second;
-    const int srcFW = horizontal ? GetWidth() / n : GetWidth();
-    const int srcFH = horizontal ? GetHeight() : GetHeight() / n;
-    cairo_surface_t* copy = ResampleStrip(mSurface, srcFW, srcFH, n, horizontal, dstFW, dstFH);
-    mDeviceCopies.emplace(key, copy);
-    return copy;
+    if (!mDeviceCopy || mDeviceCopyKey != key)
+    {
+      if (mDeviceCopy)
+        cairo_surface_destroy(mDeviceCopy);
+      const int srcFW = horizontal ? GetWidth() / n : GetWidth();
+      const int srcFH = horizontal ? GetHeight() : GetHeight() / n;
+      mDeviceCopy = ResampleStrip(mSurface, srcFW, srcFH, n, horizontal, dstFW, dstFH);
+      mDeviceCopyKey = key;
+    }
+    return cairo_surface_reference(mDeviceCopy);
   }
 
 private:
   cairo_surface_t* mSurface;
   mutable std::mutex mCopiesMutex;
-  mutable std::map<std::tuple<int, bool, int, int>, cairo_surface_t*> mDeviceCopies;
+  mutable cairo_surface_t* mDeviceCopy = nullptr;
+  mutable std::tuple<int, bool, int, int> mDeviceCopyKey;
 };
 
 // Takes a surface from a decoder; null for a failed or empty one.
@@ -413,10 +417,12 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
   const int fh = horizontal ? api->GetHeight() : api->GetHeight() / n;
   const int dfw = static_cast<int>(std::lround(dw));
   const int dfh = static_cast<int>(std::lround(dh));
-  if (sw == fw && sh == fh && fw > 0 && fh > 0 && (horizontal ? sx % fw : sy % fh) == 0 && std::abs(dw - dfw) < 1e-3 &&
-      std::abs(dh - dfh) < 1e-3 && dfw > 0 && dfh > 0)
+  // While a drag resize changes the size at every move, frames are filtered instead.
+  if (!GetResizingInProcess() && sw == fw && sh == fh && fw > 0 && fh > 0 && (horizontal ? sx % fw : sy % fh) == 0 &&
+      std::abs(dw - dfw) < 1e-3 && std::abs(dh - dfh) < 1e-3 && dfw > 0 && dfh > 0)
   {
-    cairo_surface_t* strip = (dfw == fw && dfh == fh) ? api->Surface() : api->DeviceCopy(n, horizontal, dfw, dfh);
+    cairo_surface_t* strip =
+        (dfw == fw && dfh == fh) ? cairo_surface_reference(api->Surface()) : api->DeviceCopy(n, horizontal, dfw, dfh);
     const int k = horizontal ? sx / fw : sy / fh;
     cairo_surface_t* frame =
         cairo_surface_create_for_rectangle(strip, horizontal ? k * dfw : 0, horizontal ? 0 : k * dfh, dfw, dfh);
@@ -433,6 +439,7 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
     cairo_paint_with_alpha(mContext, BlendWeight(blend));
     cairo_restore(mContext);
     cairo_surface_destroy(frame);
+    cairo_surface_destroy(strip);
     return;
   }
 
