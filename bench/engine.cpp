@@ -1,8 +1,9 @@
 // The whole engine, through the built module as a host drives it: nanoseconds per
 // stereo frame at 48 kHz for blocks of 32, 512 and 4096, with (a) the default settings
 // and (b) the full chain (every stage on, band-pass cutoff, all nine destinations
-// modulated, both LFOs tempo-synced to a running transport), on noise and on silence.
-// Every process call is made from the instance's audio thread, where the loop runs.
+// modulated, both LFOs tempo-synced to a running transport), on noise and on silence;
+// and (c) the full chain with the cutoff and resonance automated at every block, so
+// that every block also works out the tail afresh. Every process call is made from the instance's audio thread, where the loop runs.
 
 #include <benchmark/benchmark.h>
 
@@ -47,10 +48,12 @@ const std::vector<std::pair<int, double>> kFullChain = {
     // The three phaser frequencies follow LFO 2 at full strength by default.
 };
 
-void BM_Engine(benchmark::State& state, bool fullChain, bool noise)
+void BM_Engine(benchmark::State& state, bool fullChain, bool noise, bool automated = false)
 {
   const auto block = static_cast<uint32_t>(state.range(0));
   HostedPlugin plugin;
+  // The recording host would time its own note of every changed tail.
+  plugin.GetHost().Extensions().tail.changed = [](const clap_host_t*) {};
   if (!plugin.Open(QUORVEL_MODULE_PATH))
   {
     state.SkipWithError(plugin.LastError().message.c_str());
@@ -84,6 +87,13 @@ void BM_Engine(benchmark::State& state, bool fullChain, bool noise)
   transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
   transport.tempo = 120.0;
   quorvel::host::InputEventList noEvents;
+  // Two settings of cutoff and resonance, in turn.
+  quorvel::host::InputEventList automation[2];
+  for (int k = 0; k < 2; ++k)
+  {
+    automation[k].AddParamValue(0, kCutoffFilterFrequency, 0.4 + 0.2 * k);
+    automation[k].AddParamValue(0, kResonance, 0.5 + 0.1 * k);
+  }
   clap_process_t process{};
   process.frames_count = block;
   process.transport = fullChain ? &transport : nullptr;
@@ -99,6 +109,8 @@ void BM_Engine(benchmark::State& state, bool fullChain, bool noise)
     for (auto _ : state)
     {
       transport.song_pos_seconds = process.steady_time * CLAP_SECTIME_FACTOR / static_cast<int64_t>(kRate);
+      if (automated)
+        process.in_events = automation[(process.steady_time / block) % 2].Events();
       clap->process(clap, &process);
       process.steady_time += block;
     }
@@ -113,3 +125,4 @@ BENCHMARK_CAPTURE(BM_Engine, Defaults_Noise, false, true)->Arg(32)->Arg(512)->Ar
 BENCHMARK_CAPTURE(BM_Engine, Defaults_Silence, false, false)->Arg(32)->Arg(512)->Arg(4096);
 BENCHMARK_CAPTURE(BM_Engine, FullChain_Noise, true, true)->Arg(32)->Arg(512)->Arg(4096);
 BENCHMARK_CAPTURE(BM_Engine, FullChain_Silence, true, false)->Arg(32)->Arg(512)->Arg(4096);
+BENCHMARK_CAPTURE(BM_Engine, FullChain_Automated, true, true, true)->Arg(32)->Arg(512)->Arg(4096);

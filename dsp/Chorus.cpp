@@ -17,10 +17,8 @@ Chorus::Chorus()
   mDepthRamp.SetUnramped(1.0);
   Reset(44100.0);
   SetLFOs();
-  mDryLeft.SetFreq(kDryHz);
-  mDryRight.SetFreq(kDryHz);
-  mWetLeft.SetFreq(kWetHz);
-  mWetRight.SetFreq(kWetHz);
+  mDry.SetFreq(kDryHz);
+  mWet.SetFreq(kWetHz);
   SetVoiceDepth(1.0);
 }
 
@@ -30,8 +28,8 @@ void Chorus::Reset(double sampleRate)
     mSampleRate = sampleRate;
   for (LFO& lfo : mLFOs)
     lfo.Reset(mSampleRate);
-  for (OTAAllPass* ap : {&mDryLeft, &mWetLeft, &mDryRight, &mWetRight})
-    ap->Reset(mSampleRate);
+  mDry.Reset(mSampleRate);
+  mWet.Reset(mSampleRate);
   mDepthRamp.EndRamp();
   mDelayRamp.SetUnramped(mBaseDelay * 0.001 * mSampleRate);
 
@@ -94,54 +92,72 @@ void Chorus::SetLFOs()
 // Linear interpolation between the samples delay and delay + 1 ago; a delay of 0
 // reads the sample written in this same call. The limit keeps every read inside
 // the line whatever the delay (a NaN reads the newest sample).
-double Chorus::Tap(double delay) const
+Chorus::TapPoint Chorus::Tap(double delay, int32_t writeIndex) const
 {
   const double t = std::min(std::max(0.0, delay), mMaxTap);
   const int i = static_cast<int>(t);
-  const double fraction = t - i;
-  int j = mWriteIndex - i;
+  int j = writeIndex - i;
   if (j < 0)
     j += mDelayLength;
   int k = j - 1;
   if (k < 0)
     k += mDelayLength;
-  return fraction * mLine[k] + (1.0 - fraction) * mLine[j];
+  return {j, k, t - i};
 }
 
-void Chorus::Process(double* left, double* right)
+// The taps in the order the voices are summed, from the last voice to the first.
+void Chorus::PrepareSample(int32_t writeIndex, TapPoint* taps)
 {
-  const double a = *left * mInputGain;
-  const double b = *right * mInputGain;
-  mLine[mWriteIndex] = (a + b) * 0.5;
-
   mDelayRamp.Ramp();
   mDepthRamp.Ramp();
   const double delay = mDelayRamp.GetValue();
   const double depth = mDepthRamp.GetValue();
-
-  const double dryL = mDryLeft.Process(a);
-  const double dryR = mDryRight.Process(b);
-
-  double sumL = 0.0;
   for (int v = kVoices - 1; v >= 0; --v)
-    sumL += Tap((mLFOs[v].Calc() * depth + 1.0) * delay);
-  const double wetL = mWetLeft.Process(sumL);
-
+    taps[kVoices - 1 - v] = Tap((mLFOs[v].Calc() * depth + 1.0) * delay, writeIndex);
   if (mSuperStereo)
-  {
-    double sumR = 0.0;
     for (int v = kVoices - 1; v >= 0; --v)
-      sumR += Tap((mLFOs[v].CalcPhaseOffset(0.25) * depth + 1.0) * delay);
-    const double wetR = mWetRight.Process(sumR);
-    *left = dryL + mVoiceDepth * wetL;
-    *right = dryR + mVoiceDepth * wetR;
-  }
-  else
-  {
-    *left = dryL + mVoiceDepth * mVoiceDepth * wetL;
-    *right = dryR + mVoiceDepth * mVoiceDepth * wetL;
-  }
+      taps[2 * kVoices - 1 - v] = Tap((mLFOs[v].CalcPhaseOffset(0.25) * depth + 1.0) * delay, writeIndex);
+}
 
-  if (++mWriteIndex >= mDelayLength)
-    mWriteIndex = 0;
+double Chorus::LeftVoicesWet(const TapPoint* taps)
+{
+  double sum = 0.0;
+  for (int v = 0; v < kVoices; ++v)
+    sum += Read(taps[v]);
+  const StereoOTAAllPass kept = mWet;
+  const double wet = mWet.Process(sum).Left();
+  mWet.KeepRightLaneOf(kept);
+  return wet;
+}
+
+void Chorus::Process(double* left, double* right)
+{
+  TapPoint taps[kTapsPerSample];
+  PrepareSample(mWriteIndex, taps);
+  const StereoSample out = Run({*left, *right}, taps, {mInputGain, mVoiceDepth});
+  *left = out.Left();
+  *right = out.Right();
+}
+
+void Chorus::Reserve(int n)
+{
+  if (n < 1)
+    return;
+  mTapBuf.Resize(static_cast<std::size_t>(n) * kTapsPerSample);
+  mGainBuf.Resize(static_cast<std::size_t>(n));
+}
+
+void Chorus::PrepareBlock(const double* depth, const double* delayMs, int n)
+{
+  Reserve(n);
+  int32_t writeIndex = mWriteIndex;
+  for (int i = 0; i < n; ++i)
+  {
+    SetVoiceDepth(depth[i]);
+    SetBaseDelay(delayMs[i]);
+    mGainBuf[i] = {mInputGain, mVoiceDepth};
+    PrepareSample(writeIndex, &mTapBuf[static_cast<std::size_t>(i) * kTapsPerSample]);
+    if (++writeIndex >= mDelayLength)
+      writeIndex = 0;
+  }
 }

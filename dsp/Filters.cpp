@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 // ---------------------------------------------------------------------------
 // Biquad filters
@@ -49,7 +48,7 @@ void BiquadFilter::Reset(double sampleRate)
 
 void BiquadFilter::Clear()
 {
-  mX1 = mX2 = mY1 = mY2 = 0.0;
+  mState = {};
 }
 
 BiquadFilter::DesignTerms BiquadFilter::CalcDesignTerms() const
@@ -119,148 +118,34 @@ void BPF::CalcCoeffs()
 
 namespace
 {
-// Keeps the recursive state of the nonlinear filters away from denormals.
-constexpr double kSilenceFloor = 1e-10;
-
-constexpr double kLadderThermal = 5e-5;
 constexpr double kLadderTuneScale = 40000.0;
-
-constexpr double kOTAGainScale = 112500.0;
-constexpr double kOTAInputScale = -1.77777778e-5;
 } // namespace
 
-MoogLadder::MoogLadder()
+void LadderTuning::Calc()
 {
-  CalcCoeffs();
-}
-
-void MoogLadder::SetFreq(double hz)
-{
-  if (hz == mCutoff)
-    return;
-  mCutoff = hz;
-  CalcCoeffs();
-}
-
-void MoogLadder::SetResonance(double r)
-{
-  if (r == mResonance)
-    return;
-  mResonance = r;
-  CalcCoeffs();
-}
-
-void MoogLadder::Reset(double sampleRate)
-{
-  mSampleRate = sampleRate;
-  Clear();
-  CalcCoeffs();
-}
-
-void MoogLadder::Clear()
-{
-  std::fill(std::begin(mStage), std::end(mStage), 0.0);
-  mPrevStage4 = 0.0;
-  mOutput = 0.0;
-  std::fill(std::begin(mSatStage), std::end(mSatStage), 0.0);
-}
-
-void MoogLadder::CalcCoeffs()
-{
-  double fc = mCutoff / mSampleRate;
-  const double res4 = 4.0 * mResonance;
+  fc = cutoff / sampleRate;
+  const double res4 = 4.0 * resonance;
 
   // With resonance the corner is held at or below a quarter of the rate; the
   // constants are the fits evaluated at fc = 0.25.
   double acr;
   double q;
-  if (mResonance >= 0.25 && fc >= 0.25)
+  if (resonance >= 0.25 && fc >= 0.25)
   {
     fc = 0.25;
-    mFcr = 1.0323;
+    fcr = 1.0323;
     acr = 0.93315;
     q = -1.6215330481503727;
   }
   else
   {
-    if (mResonance != 0.0 && mResonance < 0.25)
-      fc = std::min(0.5 - mResonance, fc);
+    if (resonance != 0.0 && resonance < 0.25)
+      fc = std::min(0.5 - resonance, fc);
     const double f2 = 2.0 * fc;
-    mFcr = 1.873 * f2 * f2 * f2 + 0.4955 * f2 * f2 - 0.649 * f2 + 0.9988;
+    fcr = 1.873 * f2 * f2 * f2 + 0.4955 * f2 * f2 - 0.649 * f2 + 0.9988;
     acr = -3.9364 * f2 * f2 + 1.8409 * f2 + 0.9968;
-    q = -6.28318530717959 * mFcr * fc;
+    q = -6.28318530717959 * fcr * fc;
   }
-  mFc = fc;
-  mFeedbackGain = acr * res4;
-  mTune = (1.0 - std::exp(q)) * kLadderTuneScale;
-}
-
-double MoogLadder::Process(double x)
-{
-  if (x == 0.0)
-    x = kSilenceFloor;
-  const double u = x - mOutput * mFeedbackGain;
-
-  // Each stage subtracts its own saturated output as stored on the previous
-  // sample, so every stage is saturated once per sample.
-  mStage[0] += mTune * (RationalSaturation(kLadderThermal * u) - mSatStage[0]);
-  mSatStage[0] = RationalSaturation(kLadderThermal * mStage[0]);
-  mStage[1] += mTune * (mSatStage[0] - mSatStage[1]);
-  mSatStage[1] = RationalSaturation(kLadderThermal * mStage[1]);
-  mStage[2] += mTune * (mSatStage[1] - mSatStage[2]);
-  const double t3 = RationalSaturation(kLadderThermal * mStage[2]);
-  const double t4 = RationalSaturation(kLadderThermal * mStage[3]);
-  mSatStage[2] = t3;
-  mStage[3] += mTune * (t3 - t4);
-
-  mOutput = (mPrevStage4 + mStage[3]) * 0.5;
-  mPrevStage4 = mStage[3];
-  return mOutput;
-}
-
-void OTAAllPass::Reset(double sampleRate)
-{
-  if (sampleRate == 0.0)
-    return;
-  mSampleRate = sampleRate;
-  mAngleFactor = -6.283185307179586 / sampleRate;
-  CalcCoeffs();
-  // The engine resets every block after a non-finite output, so the integrator
-  // must not carry a NaN across a reset.
-  Clear();
-}
-
-void OTAAllPass::SetFreq(double hz)
-{
-  if (hz == mFreq)
-    return;
-  mFreq = hz;
-  CalcCoeffs();
-}
-
-void OTAAllPass::Clear()
-{
-  mState = 0.0;
-  mLastOutput = 0.0;
-}
-
-double OTAAllPass::ProcessScaled(double scale, double x)
-{
-  return Step((1.0 - std::exp(scale * mLogPole)) * kOTAGainScale, x);
-}
-
-void OTAAllPass::CalcCoeffs()
-{
-  mLogPole = mAngleFactor * mFreq;
-  mGain = (1.0 - std::exp(mLogPole)) * kOTAGainScale;
-}
-
-double OTAAllPass::Step(double gain, double x)
-{
-  const double u = x == 0.0 ? kSilenceFloor : x;
-  const double v = (mLastOutput + u) * kOTAInputScale;
-  mState += RationalSaturation(v) * gain;
-  const double y = mState + u;
-  mLastOutput = y;
-  return y;
+  feedbackGain = acr * res4;
+  tune = (1.0 - std::exp(q)) * kLadderTuneScale;
 }

@@ -5,7 +5,10 @@
 // own coefficients. The ladder low-pass and the OTA all-pass are nonlinear value
 // classes that share one rational saturation.
 
+#include <cmath>
 #include <memory>
+
+#include "dsp/StereoSample.h"
 
 // ---------------------------------------------------------------------------
 // Biquad filters
@@ -14,7 +17,21 @@
 // that would lie strictly between -1e-10 and +1e-10 are replaced by +1e-10, which
 // keeps the recursive state away from denormal numbers; in silence a biquad
 // therefore outputs 1e-10, not 0.
+//
+// The state lives apart from the design (BiquadState), so one design can run
+// both channels of a StereoBiquad with its coefficients computed once.
 // ---------------------------------------------------------------------------
+
+template <typename T>
+struct BiquadState
+{
+  T x1{0.0}, x2{0.0}, y1{0.0}, y2{0.0};
+};
+
+struct BiquadCoeffs
+{
+  double b0, b1, b2, a1, a2;
+};
 
 enum EBQFilterType : int
 {
@@ -45,17 +62,28 @@ public:
   void Reset(double sampleRate);
   void Clear();
 
-  double Process(double x)
+  double Process(double x) { return Process(x, mState); }
+
+  // One sample through this design's coefficients and the given state.
+  template <typename T>
+  T Process(T x, BiquadState<T>& s) const
   {
-    double y = mB0 * x + mB1 * mX1 + mB2 * mX2 - mA1 * mY1 - mA2 * mY2;
-    if (y > -1e-10 && y < 1e-10)
-      y = 1e-10;
-    mX2 = mX1;
-    mX1 = x;
-    mY2 = mY1;
-    mY1 = y;
+    return Run(x, GetCoeffs(), s);
+  }
+
+  // One sample through given coefficients, such as a design's recorded earlier.
+  template <typename T>
+  static T Run(T x, const BiquadCoeffs& c, BiquadState<T>& s)
+  {
+    const T y = ReplaceBetween(c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2, -1e-10, 1e-10, 1e-10);
+    s.x2 = s.x1;
+    s.x1 = x;
+    s.y2 = s.y1;
+    s.y1 = y;
     return y;
   }
+
+  BiquadCoeffs GetCoeffs() const { return {mB0, mB1, mB2, mA1, mA2}; }
 
   EBQFilterType GetType() const { return mType; }
   double GetFreq() const { return mFreq; }
@@ -78,7 +106,7 @@ protected:
   double mFreq = 1.0;
   double mQ = 0.7071067811865475;
   double mA1 = 0.0, mA2 = 0.0, mB0 = 0.0, mB1 = 0.0, mB2 = 0.0;
-  double mX1 = 0.0, mX2 = 0.0, mY1 = 0.0, mY2 = 0.0;
+  BiquadState<double> mState;
 };
 
 class LPF : public BiquadFilter
@@ -103,6 +131,29 @@ public:
   void CalcCoeffs() override;
 };
 
+// Both channels through one design: its coefficients are computed once for the
+// pair, and the two channels run as the lanes of one vector.
+template <typename Design>
+class StereoBiquad
+{
+public:
+  void SetFreq(double hz) { mDesign.SetFreq(hz); }
+  void SetQ(double q) { mDesign.SetQ(q); }
+  void Reset(double sampleRate)
+  {
+    mDesign.Reset(sampleRate);
+    mState = {};
+  }
+  StereoSample Process(StereoSample x) { return mDesign.Process(x, mState); }
+  // With coefficients recorded from GetCoeffs earlier, at another frequency.
+  StereoSample Process(StereoSample x, const BiquadCoeffs& c) { return BiquadFilter::Run(x, c, mState); }
+  BiquadCoeffs GetCoeffs() const { return mDesign.GetCoeffs(); }
+
+private:
+  Design mDesign;
+  BiquadState<StereoSample> mState;
+};
+
 // ---------------------------------------------------------------------------
 // Nonlinear filters: ladder low-pass and OTA all-pass
 //
@@ -112,72 +163,192 @@ public:
 // unchanged value because the engine calls them every sample.
 // ---------------------------------------------------------------------------
 
-// (e^t - 1) / (e^t + 1) with e^t replaced by 1 + t + t^2/2 + t^3/6, scaled by 6.
-inline double RationalSaturation(double t)
+namespace filter_constants
 {
-  const double p = ((t + 3.0) * t + 6.0) * t;
+// Keeps the recursive state of the nonlinear filters away from denormals.
+inline constexpr double kSilenceFloor = 1e-10;
+inline constexpr double kLadderThermal = 5e-5;
+inline constexpr double kOTAGainScale = 112500.0;
+inline constexpr double kOTAInputScale = -1.77777778e-5;
+} // namespace filter_constants
+
+// (e^t - 1) / (e^t + 1) with e^t replaced by 1 + t + t^2/2 + t^3/6, scaled by 6.
+template <typename T>
+T RationalSaturation(T t)
+{
+  const T p = ((t + 3.0) * t + 6.0) * t;
   return p / (p + 12.0);
 }
 
-// Four-stage transistor-ladder low-pass in the Huovilainen manner: polynomial
-// tuning fits, a saturating stage chain and feedback from the half-sample
-// averaged output.
-class MoogLadder
+// The tuning of a ladder from its cutoff, resonance and rate: polynomial fits
+// and the feedback gain. Both channels of a stereo ladder share one.
+struct LadderTuning
 {
-public:
-  MoogLadder();
+  double cutoff = 1.0;
+  double resonance = 1.0;
+  double sampleRate = 44100.0;
+  double fc = 0.0;  // normalised cutoff after the resonance limits
+  double fcr = 0.0; // tuning fit
+  double feedbackGain = 0.0;
+  double tune = 0.0;
 
-  void SetFreq(double hz);
-  void SetResonance(double r);
-  void Reset(double sampleRate);
-  void Clear();
-
-  double Process(double x);
-  double ProcessCPUSave(double x) { return Process(x); }
-
-  double GetFeedbackGain() const { return mFeedbackGain; }
-  double GetTune() const { return mTune; }
-
-private:
-  void CalcCoeffs();
-
-  double mCutoff = 1.0;
-  double mResonance = 1.0;
-  double mSampleRate = 44100.0;
-  double mStage[4] = {};
-  double mPrevStage4 = 0.0;
-  double mOutput = 0.0;
-  double mSatStage[3] = {};
-  double mFc = 0.0;  // normalised cutoff after the resonance limits
-  double mFcr = 0.0; // tuning fit
-  double mFeedbackGain = 0.0;
-  double mTune = 0.0;
+  void Calc();
 };
 
-// First-order all-pass built as a saturating OTA integrator. Its corner can be
-// scaled per sample (ProcessScaled) without touching the stored coefficient.
-// Until the first Reset with a real rate its gain is 0, so it passes its input.
-class OTAAllPass
+// Four-stage transistor-ladder low-pass in the Huovilainen manner: polynomial
+// tuning fits, a saturating stage chain and feedback from the half-sample
+// averaged output. T is double for one channel, StereoSample for two.
+template <typename T>
+class BasicMoogLadder
 {
 public:
-  OTAAllPass() = default;
+  BasicMoogLadder() { mTuning.Calc(); }
 
-  void Reset(double sampleRate);
-  void SetFreq(double hz);
-  void Clear();
+  void SetFreq(double hz)
+  {
+    if (hz == mTuning.cutoff)
+      return;
+    mTuning.cutoff = hz;
+    mTuning.Calc();
+  }
+  void SetResonance(double r)
+  {
+    if (r == mTuning.resonance)
+      return;
+    mTuning.resonance = r;
+    mTuning.Calc();
+  }
+  void Reset(double sampleRate)
+  {
+    mTuning.sampleRate = sampleRate;
+    Clear();
+    mTuning.Calc();
+  }
+  void Clear()
+  {
+    for (T& s : mStage)
+      s = T(0.0);
+    for (T& s : mSatStage)
+      s = T(0.0);
+    mPrevStage4 = mOutput = T(0.0);
+  }
 
-  double Process(double x) { return Step(mGain, x); }
-  double ProcessScaled(double scale, double x);
+  T Process(T x) { return Process(x, mTuning.tune, mTuning.feedbackGain); }
+
+  // With a tuning recorded from GetTune and GetFeedbackGain earlier, at another
+  // cutoff; the stored tuning stays.
+  T Process(T x, double tune, double feedbackGain)
+  {
+    using namespace filter_constants;
+    const T u = ReplaceZero(x, kSilenceFloor) - mOutput * feedbackGain;
+
+    // Each stage subtracts its own saturated output as stored on the previous
+    // sample, so every stage is saturated once per sample.
+    mStage[0] += tune * (RationalSaturation(kLadderThermal * u) - mSatStage[0]);
+    mSatStage[0] = RationalSaturation(kLadderThermal * mStage[0]);
+    mStage[1] += tune * (mSatStage[0] - mSatStage[1]);
+    mSatStage[1] = RationalSaturation(kLadderThermal * mStage[1]);
+    mStage[2] += tune * (mSatStage[1] - mSatStage[2]);
+    const T t3 = RationalSaturation(kLadderThermal * mStage[2]);
+    const T t4 = RationalSaturation(kLadderThermal * mStage[3]);
+    mSatStage[2] = t3;
+    mStage[3] += tune * (t3 - t4);
+
+    mOutput = (mPrevStage4 + mStage[3]) * 0.5;
+    mPrevStage4 = mStage[3];
+    return mOutput;
+  }
+  T ProcessCPUSave(T x) { return Process(x); }
+
+  double GetFeedbackGain() const { return mTuning.feedbackGain; }
+  double GetTune() const { return mTuning.tune; }
 
 private:
-  void CalcCoeffs();
-  double Step(double gain, double x);
+  LadderTuning mTuning;
+  T mStage[4] = {T(0.0), T(0.0), T(0.0), T(0.0)};
+  T mPrevStage4{0.0};
+  T mOutput{0.0};
+  T mSatStage[3] = {T(0.0), T(0.0), T(0.0)};
+};
+
+using MoogLadder = BasicMoogLadder<double>;
+using StereoMoogLadder = BasicMoogLadder<StereoSample>;
+
+// First-order all-pass built as a saturating OTA integrator. Its corner can be
+// scaled per sample (ProcessScaled, or GainFor and Step) without touching the
+// stored coefficient. Until the first Reset with a real rate its gain is 0, so
+// it passes its input. T is double for one channel, StereoSample for two that
+// share the corner.
+template <typename T>
+class BasicOTAAllPass
+{
+public:
+  BasicOTAAllPass() = default;
+
+  void Reset(double sampleRate)
+  {
+    if (sampleRate == 0.0)
+      return;
+    mSampleRate = sampleRate;
+    mAngleFactor = -6.283185307179586 / sampleRate;
+    CalcCoeffs();
+    // The engine resets every block after a non-finite output, so the integrator
+    // must not carry a NaN across a reset.
+    Clear();
+  }
+  void SetFreq(double hz)
+  {
+    if (hz == mFreq)
+      return;
+    mFreq = hz;
+    CalcCoeffs();
+  }
+  void Clear()
+  {
+    mState = T(0.0);
+    mLastOutput = T(0.0);
+  }
+
+  T Process(T x) { return Step(mGain, x); }
+  T ProcessScaled(double scale, T x) { return Step(GainFor(scale), x); }
+
+  // The integrator gain with the corner scaled by scale.
+  double GainFor(double scale) const { return (1.0 - std::exp(scale * mLogPole)) * filter_constants::kOTAGainScale; }
+
+  // Two-channel form: takes the right lane's state back from an earlier copy,
+  // for a sample that only the left channel should have moved.
+  void KeepRightLaneOf(const BasicOTAAllPass& earlier)
+  {
+    mState = JoinLanes(mState, earlier.mState);
+    mLastOutput = JoinLanes(mLastOutput, earlier.mLastOutput);
+  }
+
+  T Step(T gain, T x)
+  {
+    using namespace filter_constants;
+    const T u = ReplaceZero(x, kSilenceFloor);
+    const T v = (mLastOutput + u) * kOTAInputScale;
+    mState += RationalSaturation(v) * gain;
+    const T y = mState + u;
+    mLastOutput = y;
+    return y;
+  }
+
+private:
+  void CalcCoeffs()
+  {
+    mLogPole = mAngleFactor * mFreq;
+    mGain = (1.0 - std::exp(mLogPole)) * filter_constants::kOTAGainScale;
+  }
 
   double mFreq = 5000.0;
   double mSampleRate = 44100.0;
   double mAngleFactor = 0.0; // -2 pi / sample rate
-  double mState = 0.0;
-  double mLastOutput = 0.0;
   double mLogPole = 0.0;
   double mGain = 0.0;
+  T mState{0.0};
+  T mLastOutput{0.0};
 };
+
+using OTAAllPass = BasicOTAAllPass<double>;
+using StereoOTAAllPass = BasicOTAAllPass<StereoSample>;

@@ -7,17 +7,6 @@ namespace
 constexpr double kPi = 3.141592653589793;
 constexpr double kStep = 0.0001220703125; // 1 / 8192
 
-// Folds any phase into [0, 1). In-range phases pass untouched; for 1 <= p < 2 the
-// result equals the single subtraction p - 1 exactly. Non-finite phases give 0, so
-// no rate or offset can make a table read leave its table.
-double FoldPhase(double p)
-{
-  if (p >= 0.0 && p < 1.0)
-    return p;
-  p -= std::floor(p);
-  return (p >= 0.0 && p < 1.0) ? p : 0.0;
-}
-
 // Builds a table once from entry(i, x), x = i / 8192, computed in double precision.
 template <typename Entry>
 const float* BuildOnce(GrowBuffer<float>& cache, ShapeTableOnce& init, Entry entry)
@@ -134,26 +123,6 @@ void LFO::SetFreq(double hz)
   mIncrement = 0.5 * hz / mSampleRate;
   if (hz == 0.0)
     mPhase = 0.0;
-}
-
-double LFO::ReadAt(double phase) const
-{
-  const double pos = phase * kTableSize;
-  const int i = static_cast<int>(pos);
-  const double f = pos - i;
-  const double next = mTable[i == kTableSize - 1 ? 0 : i + 1];
-  return mTable[i] * (1.0 - f) + f * next;
-}
-
-double LFO::Calc()
-{
-  mPhase = FoldPhase(mPhase + mIncrement);
-  return ReadAt(mPhase);
-}
-
-double LFO::CalcPhaseOffset(double offset) const
-{
-  return ReadAt(FoldPhase(offset + mPhase + mIncrement));
 }
 
 double* LFO::CalcBuf(int n)

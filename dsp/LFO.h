@@ -7,6 +7,8 @@
 // The phase advances by 0.5 x frequency / sample rate per sample, so a frequency
 // of 2 makes one cycle per second. Every caller reads its frequency that way.
 
+#include <cmath>
+
 #include "dsp/GrowBuffer.h"
 #include "dsp/ShapeTable.h"
 
@@ -47,10 +49,15 @@ public:
   void SetFreq(double hz);
   void Restart() { mPhase = 0.0; }
 
-  double Calc();
+  // Inline: the chorus and the phaser read LFOs at every sample.
+  double Calc()
+  {
+    mPhase = FoldPhase(mPhase + mIncrement);
+    return ReadAt(mPhase);
+  }
   // The value at the phase the next Calc would reach, shifted by offset (cycles);
   // the phase itself does not move.
-  double CalcPhaseOffset(double offset) const;
+  double CalcPhaseOffset(double offset) const { return ReadAt(FoldPhase(offset + mPhase + mIncrement)); }
 
   // Writes the next n samples into the LFO's own buffer without committing the
   // phase; Advance(n) commits it afterwards. The buffer grows to the largest n
@@ -64,7 +71,25 @@ public:
   const float* GetTable() const { return mTable; }
 
 private:
-  double ReadAt(double phase) const;
+  // Folds any phase into [0, 1). In-range phases pass untouched; for 1 <= p < 2 the
+  // result equals the single subtraction p - 1 exactly. Non-finite phases give 0, so
+  // no rate or offset can make a table read leave its table.
+  static double FoldPhase(double p)
+  {
+    if (p >= 0.0 && p < 1.0)
+      return p;
+    p -= std::floor(p);
+    return (p >= 0.0 && p < 1.0) ? p : 0.0;
+  }
+
+  double ReadAt(double phase) const
+  {
+    const double pos = phase * kTableSize;
+    const int i = static_cast<int>(pos);
+    const double f = pos - i;
+    const double next = mTable[i == kTableSize - 1 ? 0 : i + 1];
+    return mTable[i] * (1.0 - f) + f * next;
+  }
 
   double mFreq = 0.0;
   double mSampleRate = 44100.0;

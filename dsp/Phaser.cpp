@@ -17,10 +17,7 @@ Phaser::Phaser()
   SetPhaserLevel(1.0);
   mLFO.SetFreq(1.0); // one cycle every 2 s
   for (int k = 0; k < kStages; ++k)
-  {
-    mLeft[k].SetFreq(kStageHz[k]);
-    mRight[k].SetFreq(kStageHz[k]);
-  }
+    mStages[k].SetFreq(kStageHz[k]);
   mBounds[0] = {kMinHz / kStageHz[0], kMaxHz / kStageHz[0]};
   Reset(44100.0);
 }
@@ -28,13 +25,9 @@ Phaser::Phaser()
 void Phaser::Reset(double sampleRate)
 {
   mLFO.Reset(sampleRate);
-  for (int k = 0; k < kStages; ++k)
-  {
-    mLeft[k].Reset(sampleRate);
-    mRight[k].Reset(sampleRate);
-  }
-  mLastLeft = 0.0;
-  mLastRight = 0.0;
+  for (StereoOTAAllPass& stage : mStages)
+    stage.Reset(sampleRate);
+  mLast = 0.0;
 }
 
 void Phaser::SetFreq1(double hz)
@@ -55,15 +48,8 @@ void Phaser::SetFreq3(double hz)
 void Phaser::SetStageFreq(int stage, double hz)
 {
   const double f = std::clamp(hz, kMinHz, kMaxHz);
-  mLeft[stage].SetFreq(f);
-  mRight[stage].SetFreq(f);
+  mStages[stage].SetFreq(f);
   mBounds[stage] = {kMinHz / f, kMaxHz / f};
-}
-
-void Phaser::SetPhaserLevel(double wet)
-{
-  mLevel = wet;
-  mDry = 1.0 - wet;
 }
 
 void Phaser::SetLFODepth(double depth)
@@ -87,54 +73,85 @@ double Phaser::Limit(int stage, double scale) const
   return scale < b.low ? b.low : std::min(b.high, scale);
 }
 
-// The feedback enters after stage 1, so it loops through stages 2 to 4 only.
-double Phaser::RunChain(OTAAllPass* chain, double& lastOutput, double x, const double (&scales)[kStages])
+StereoSample Phaser::Gains(int stage, double left, double right) const
 {
-  double y = chain[0].ProcessScaled(scales[0], x);
-  y = y + mFeedback * lastOutput;
-  y = chain[1].ProcessScaled(scales[1], y);
-  y = chain[2].ProcessScaled(scales[2], y);
-  y = chain[3].ProcessScaled(scales[3], y);
-  lastOutput = y;
-  return y;
+  return {mStages[stage].GainFor(Limit(stage, left)), mStages[stage].GainFor(Limit(stage, right))};
+}
+
+StereoSample Phaser::Gain(int stage, double scale) const
+{
+  return mStages[stage].GainFor(Limit(stage, scale));
+}
+
+void Phaser::NoLFOGains(double m1, double m2, double m3, StereoSample* gains)
+{
+  const double e1 = std::exp(mLFO.Calc() * mDepth);
+  // The three sweeps often share one source and strength: one exp then serves all.
+  const double e2 = std::exp(m1 * mDepth);
+  const double e3 = m2 == m1 ? e2 : std::exp(m2 * mDepth);
+  const double e4 = m3 == m2 ? e3 : std::exp(m3 * mDepth);
+
+  if (mSuperStereo)
+  {
+    const double r1 = std::exp(mLFO.CalcPhaseOffset(0.5) * mDepth);
+    gains[0] = Gains(0, e1, r1);
+    gains[1] = Gains(1, e2, 1.0 / e2);
+    gains[2] = Gains(2, e3, 1.0 / e3);
+    gains[3] = Gains(3, e4, 1.0 / e4);
+  }
+  else
+  {
+    gains[0] = Gain(0, e1);
+    gains[1] = Gain(1, e2);
+    gains[2] = Gain(2, e3);
+    gains[3] = Gain(3, e4);
+  }
+}
+
+double Phaser::RunLeftChain(double x, const StereoSample* gains)
+{
+  const StereoOTAAllPass kept[kStages] = {mStages[0], mStages[1], mStages[2], mStages[3]};
+  const StereoSample keptLast = mLast;
+  const double wet = RunChain(x, gains).Left();
+  for (int k = 0; k < kStages; ++k)
+    mStages[k].KeepRightLaneOf(kept[k]);
+  mLast = JoinLanes(mLast, keptLast);
+  return wet;
 }
 
 void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, double m3)
 {
-  const double l = *left;
-  const double r = *right;
-  const double x = (l + r) * 0.75;
-
-  const double e1 = std::exp(mLFO.Calc() * mDepth);
-  const double e2 = std::exp(m1 * mDepth);
-  const double e3 = std::exp(m2 * mDepth);
-  const double e4 = std::exp(m3 * mDepth);
-
-  const double wetL = RunChain(mLeft, mLastLeft, x, {Limit(0, e1), Limit(1, e2), Limit(2, e3), Limit(3, e4)});
-  double wetR = wetL;
-  if (mSuperStereo)
-  {
-    const double r1 = std::exp(mLFO.CalcPhaseOffset(0.5) * mDepth);
-    wetR = RunChain(mRight, mLastRight, x, {Limit(0, r1), Limit(1, 1.0 / e2), Limit(2, 1.0 / e3), Limit(3, 1.0 / e4)});
-  }
-  *left = l * mDry + wetL * mLevel;
-  *right = r * mDry + wetR * mLevel;
+  StereoSample gains[kStages];
+  NoLFOGains(m1, m2, m3, gains);
+  const StereoSample out = Run({*left, *right}, (*left + *right) * 0.75, gains);
+  *left = out.Left();
+  *right = out.Right();
 }
 
 void Phaser::Process(double* left, double* right)
 {
-  const double l = *left;
-  const double r = *right;
-  const double x = (l + r) * 0.5;
-
   const double e = std::exp(mLFO.Calc() * mDepth);
-  const double wetL = RunChain(mLeft, mLastLeft, x, {Limit(0, e), Limit(1, e), Limit(2, e), Limit(3, e)});
-  double wetR = wetL;
-  if (mSuperStereo)
+  const double er = mSuperStereo ? std::exp(mLFO.CalcPhaseOffset(0.25) * mDepth) : e;
+  const StereoSample gains[kStages] = {Gains(0, e, er), Gains(1, e, er), Gains(2, e, er), Gains(3, e, er)};
+  const StereoSample out = Run({*left, *right}, (*left + *right) * 0.5, gains);
+  *left = out.Left();
+  *right = out.Right();
+}
+
+void Phaser::Reserve(int n)
+{
+  if (n < 1)
+    return;
+  mGainBuf.Resize(static_cast<std::size_t>(n) * kStages);
+  mLevelBuf.Resize(static_cast<std::size_t>(n));
+}
+
+void Phaser::PrepareBlock(const double* wet, const double* m1, const double* m2, const double* m3, int n)
+{
+  Reserve(n);
+  for (int i = 0; i < n; ++i)
   {
-    const double er = std::exp(mLFO.CalcPhaseOffset(0.25) * mDepth);
-    wetR = RunChain(mRight, mLastRight, x, {Limit(0, er), Limit(1, er), Limit(2, er), Limit(3, er)});
+    mLevelBuf[i] = wet[i];
+    NoLFOGains(m1[i], m2[i], m3[i], &mGainBuf[static_cast<std::size_t>(i) * kStages]);
   }
-  *left = l * mDry + wetL * mLevel;
-  *right = r * mDry + wetR * mLevel;
 }

@@ -5,9 +5,18 @@
 // the engine. A sweep value m scales a stage's corner by 8^m, bounded to
 // 10..18000 Hz. In super-stereo mode a second chain runs for the right channel
 // with the LFO half a cycle away and the engine's sweeps mirrored (8^-m).
+//
+// Both chains run as the two lanes of one vector; without super stereo the right
+// lane's state is put back after each sample, so it resumes where it stopped.
+//
+// The engine runs a block in two passes: PrepareBlock computes every stage gain
+// of the block (the exponentials, which do not depend on the signal), then Tick
+// runs the all-pass chain sample by sample, inline in the engine's loop where its
+// recursion overlaps with the other stages'.
 #pragma once
 
 #include "dsp/Filters.h"
+#include "dsp/GrowBuffer.h"
 #include "dsp/LFO.h"
 
 class Phaser
@@ -22,7 +31,11 @@ public:
   void SetFreq2(double hz);
   void SetFreq3(double hz);
 
-  void SetPhaserLevel(double wet);
+  void SetPhaserLevel(double wet)
+  {
+    mLevel = wet;
+    mDry = 1.0 - wet;
+  }
   void SetLFODepth(double depth);
   void SetLFOShape(const float* table);
   void SetLFOFreq(double hz);
@@ -31,6 +44,18 @@ public:
   void ProcessNoLFO(double* left, double* right, double m1, double m2, double m3);
   // One stereo sample in place with all four stages swept by the LFO.
   void Process(double* left, double* right);
+
+  // Grows the block buffers to n samples (allocates): at activation, not on the
+  // audio thread.
+  void Reserve(int n);
+  // The gains of n samples of ProcessNoLFO, at levels wet[i]; moves the LFO.
+  void PrepareBlock(const double* wet, const double* m1, const double* m2, const double* m3, int n);
+  // Sample i of the prepared block.
+  StereoSample Tick(StereoSample in, int i)
+  {
+    SetPhaserLevel(mLevelBuf[i]);
+    return Run(in, (in.Left() + in.Right()) * 0.75, &mGainBuf[static_cast<std::size_t>(i) * kStages]);
+  }
 
   // The engine writes these two at every block start.
   double mFeedback = 0.7;
@@ -47,15 +72,41 @@ private:
 
   void SetStageFreq(int stage, double hz);
   double Limit(int stage, double scale) const;
-  double RunChain(OTAAllPass* chain, double& lastOutput, double x, const double (&scales)[kStages]);
+  // The integrator gains of a stage for the left and right corner scales.
+  StereoSample Gains(int stage, double left, double right) const;
+  StereoSample Gain(int stage, double scale) const;
+  void NoLFOGains(double m1, double m2, double m3, StereoSample* gains);
+
+  // The feedback enters after stage 1, so it loops through stages 2 to 4 only.
+  StereoSample RunChain(StereoSample x, const StereoSample* gains)
+  {
+    StereoSample y = mStages[0].Step(gains[0], x);
+    y = y + mFeedback * mLast;
+    y = mStages[1].Step(gains[1], y);
+    y = mStages[2].Step(gains[2], y);
+    y = mStages[3].Step(gains[3], y);
+    mLast = y;
+    return y;
+  }
+
+  // Both chains on x and the mix with the dry input; without super stereo the
+  // left chain alone feeds both sides (out of line: the sample loop keeps the
+  // common case small).
+  StereoSample Run(StereoSample in, double x, const StereoSample* gains)
+  {
+    const StereoSample wet = mSuperStereo ? RunChain(x, gains) : StereoSample(RunLeftChain(x, gains));
+    return in * mDry + wet * mLevel;
+  }
+  // The left lane only: the right lane's state stays as it was.
+  double RunLeftChain(double x, const StereoSample* gains);
 
   LFO mLFO;
-  OTAAllPass mLeft[kStages];
-  OTAAllPass mRight[kStages];
+  StereoOTAAllPass mStages[kStages];
   double mLevel = 1.0;
   double mDry = 0.0;
-  double mLastLeft = 0.0;
-  double mLastRight = 0.0;
+  StereoSample mLast{0.0};
   double mDepth = 0.0; // natural-log units: a sweep of 1 is a factor of 8
   Bounds mBounds[kStages];
+  GrowBuffer<StereoSample> mGainBuf; // kStages per sample
+  GrowBuffer<double> mLevelBuf;
 };

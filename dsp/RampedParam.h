@@ -13,13 +13,44 @@ public:
     : mRate(rate)
   {}
 
-  void SetTarget(double target);
+  // Inline, as Ramp: the chorus sets and steps its glides at every sample.
+  void SetTarget(double target)
+  {
+    mTarget = target;
+    mRampingUp = target > mValue;
+    mRampingDown = target < mValue;
+    if (mRampingUp)
+      mStep = mRate;
+    else if (mRampingDown)
+      mStep = -mRate;
+  }
   void SetUnramped(double value);
-  void EndRamp();
+  void EndRamp()
+  {
+    mValue = mTarget;
+    mRampingUp = mRampingDown = false;
+  }
 
   // One step; false when no ramp is running. The step that reaches the target
   // still returns true.
-  bool Ramp();
+  bool Ramp()
+  {
+    if (mRampingUp)
+    {
+      mValue += mStep;
+      if (mValue >= mTarget)
+        EndRamp();
+      return true;
+    }
+    if (mRampingDown)
+    {
+      mValue += mStep;
+      if (mValue <= mTarget)
+        EndRamp();
+      return true;
+    }
+    return false;
+  }
 
   double GetValue() const { return mValue; }
   double GetTarget() const { return mTarget; }

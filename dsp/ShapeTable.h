@@ -11,12 +11,15 @@
 
 constexpr int kShapeTableSize = 8192;
 
-// The one-time flag of a table. Once built, a lookup is one acquire load: the
+// The one-time guard of a table. Once built, a lookup is one acquire load: the
 // engine looks tables up on the audio thread, where std::call_once would touch
 // the runtime's thread-local state (which can allocate in a dlopened library).
+// The build itself runs under a plain mutex rather than std::call_once, whose
+// state is left stuck by a build that throws (an allocation failure) under some
+// runtimes, ThreadSanitizer's among them; here the next request simply retries.
 struct ShapeTableOnce
 {
-  std::once_flag once;
+  std::mutex building;
   std::atomic<bool> built{false};
 };
 
@@ -26,11 +29,13 @@ const float* BuildShapeTableOnce(GrowBuffer<float>& cache, ShapeTableOnce& init,
 {
   if (!init.built.load(std::memory_order_acquire))
   {
-    std::call_once(init.once, [&] {
+    std::lock_guard lock(init.building);
+    if (!init.built.load(std::memory_order_relaxed))
+    {
       cache.Resize(kShapeTableSize);
       fill(cache.data());
       init.built.store(true, std::memory_order_release);
-    });
+    }
   }
   return cache.data();
 }

@@ -47,11 +47,8 @@ Driver::Driver()
 {
   SetDrive(0.5);
   SetFeedback(false);
-  for (MoogLadder* ladder : {&mLadderL, &mLadderR})
-  {
-    ladder->SetFreq(kDriveLadderHz);
-    ladder->SetResonance(kDriveLadderResonance);
-  }
+  mLadder.SetFreq(kDriveLadderHz);
+  mLadder.SetResonance(kDriveLadderResonance);
   Reset(44100.0);
 }
 
@@ -61,14 +58,7 @@ void Driver::Reset(double sampleRate)
   mFeedbackValue = 0.0;
   mEnvelope = 0.0;
   mSmoothing = std::exp(-1.0 / (sampleRate * kEnvelopeSeconds));
-  mLadderL.Reset(sampleRate);
-  mLadderR.Reset(sampleRate);
-}
-
-void Driver::SetDrive(double amount)
-{
-  mDrive = amount;
-  mGain = 1.0 + amount;
+  mLadder.Reset(sampleRate);
 }
 
 void Driver::SetFeedback(bool on)
@@ -80,36 +70,16 @@ void Driver::SetFilter(bool on)
 {
   if (mFilter && !on)
   {
-    mLadderL.Reset(mSampleRate);
-    mLadderR.Reset(mSampleRate);
+    mLadder.Reset(mSampleRate);
   }
   mFilter = on;
 }
 
 void Driver::Process(double* left, double* right)
 {
-  const double l = *left;
-  const double r = *right;
-  const double shapedL = DriveCurve(mGain * l);
-  const double shapedR = DriveCurve(mGain * r);
-
-  double e = shapedL + shapedR;
-  if (mFeedback)
-    e += 0.5 * mFeedbackValue;
-  mEnvelope = (mEnvelope - e) * mSmoothing + e;
-
-  const double level = std::abs(mEnvelope);
-  double wetL = (mFeedback ? shapedL : l) * level;
-  double wetR = (mFeedback ? shapedR : r) * level;
-  if (mFilter)
-  {
-    wetL = mLadderL.Process(wetL);
-    wetR = mLadderR.Process(wetR);
-  }
-  mFeedbackValue = std::clamp(wetL + wetR, -1.0, 1.0);
-
-  *left = l + mDrive * wetL;
-  *right = r + mDrive * wetR;
+  const StereoSample out = Process({*left, *right});
+  *left = out.Left();
+  *right = out.Right();
 }
 
 double BrickwallLimit(double x)

@@ -3,8 +3,12 @@
 // The drive bends each channel through an asymmetric curve, follows the bent
 // signal with a 0.5 ms envelope and lets that envelope modulate the dry (or, in
 // feedback mode, the bent) signal; two ladders at 7800 Hz take the edge off the
-// result before it is added back in proportion to the drive amount.
+// result before it is added back in proportion to the drive amount. The two
+// ladders are one stereo ladder: the channels run as the lanes of one vector.
 #pragma once
+
+#include <algorithm>
+#include <cmath>
 
 #include "dsp/Filters.h"
 
@@ -12,6 +16,27 @@
 // 3.875, flattening toward -1 below and 0.875 above, then straight lines with
 // the end slopes beyond +-1. At most one square root per call.
 double DriveCurve(double a);
+// Both channels at once, without branches: every piece is computed and each lane
+// takes its own, with the bits of the scalar form. Inline for the engine's
+// sample loop, as is Driver's own processing.
+inline StereoSample DriveCurve(StereoSample a)
+{
+  const StereoSample zero(0.0), minusOne(-1.0), one(1.0);
+  const __m128d negative = a < zero;
+  const StereoSample below = (a + 1.0) / 0.75 * 0.03125 - 1.0;
+  const StereoSample above = (a - 1.0) / 0.78225806451613 * 0.03125 + 0.875;
+  // The lanes outside -1..1 take a square root of whatever; their result is not chosen.
+  const StereoSample root = Sqrt(Select(negative, 0.5625 - 0.5 * (1.0 + a), 0.0474115504682618 + 0.56451612903226 * a));
+  const StereoSample uNeg = (root - 0.75) * -2.0;
+  const StereoSample neg = -(1.0 - uNeg) * (1.0 - uNeg) - 2.0 * uNeg * (1.0 - uNeg) * 0.96875;
+  const StereoSample uPos = (root - 0.21774193548387) / 0.56451612903226;
+  const StereoSample pos = 2.0 * uPos * (1.0 - uPos) * 0.84375 + 0.875 * uPos * uPos;
+  // Chosen in the scalar form's order; a NaN fails every test and lands on the last line.
+  StereoSample y = Select(a < one, pos, above);
+  y = Select(a == zero, zero, y);
+  y = Select(negative, neg, y);
+  return Select(a <= minusOne, below, y);
+}
 
 class Driver
 {
@@ -19,11 +44,30 @@ public:
   Driver();
 
   void Reset(double sampleRate);
-  void SetDrive(double amount);
+  void SetDrive(double amount)
+  {
+    mDrive = amount;
+    mGain = 1.0 + amount;
+  }
   void SetFeedback(bool on);
   void SetFilter(bool on);
 
   void Process(double* left, double* right);
+  StereoSample Process(StereoSample x)
+  {
+    const StereoSample shaped = DriveCurve(mGain * x);
+    double e = shaped.Left() + shaped.Right();
+    if (mFeedback)
+      e += 0.5 * mFeedbackValue;
+    mEnvelope = (mEnvelope - e) * mSmoothing + e;
+
+    const double level = std::abs(mEnvelope);
+    StereoSample wet = (mFeedback ? shaped : x) * level;
+    if (mFilter)
+      wet = mLadder.Process(wet);
+    mFeedbackValue = std::clamp(wet.Left() + wet.Right(), -1.0, 1.0);
+    return x + mDrive * wet;
+  }
 
 private:
   double mDrive = 0.0;
@@ -34,8 +78,7 @@ private:
   double mSampleRate = 44100.0;
   bool mFilter = true;
   bool mFeedback = false;
-  MoogLadder mLadderL;
-  MoogLadder mLadderR;
+  StereoMoogLadder mLadder;
 };
 
 // Output ceiling of the limiter: -0.1 dB.

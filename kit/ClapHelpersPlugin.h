@@ -142,6 +142,7 @@ protected:
   const clap_host_params_t* hostParams() const { return mHostParams; }
   const clap_host_preset_load_t* hostPresetLoad() const { return mHostPresetLoad; }
   const clap_host_track_info_t* hostTrackInfo() const { return mHostTrackInfo; }
+  const clap_host_tail_t* hostTail() const { return mHostTail; }
   const clap_host_gui_t* hostGui() const { return mHostGui; }
   // The host's gui extension with request_resize.
   bool canUseHostGui() const;

@@ -79,6 +79,13 @@ T* HostChannel(T** channels, const clap_audio_buffer_t& buffer, uint32_t c)
   return channels && c < buffer.channel_count ? channels[c] : nullptr;
 }
 
+// Every sample of a non-empty channel equals its first, as the host will read them.
+template <typename T>
+bool IsConstant(const T* samples, size_t n)
+{
+  return n > 0 && std::all_of(samples + 1, samples + n, [first = samples[0]](T x) { return x == first; });
+}
+
 } // namespace
 
 IPlugCLAP::IPlugCLAP(const InstanceInfo& info, const Config& config)
@@ -115,7 +122,8 @@ bool IPlugCLAP::init()
   mIOConfigIdx = std::max(configIdx, 0);
 
   // Decided once here, so that process never calls the host's log.
-  mProcessStatus = canUseHostTail() ? CLAP_PROCESS_TAIL : CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
+  mTellHostOfTail = canUseHostTail();
+  mProcessStatus = mTellHostOfTail ? CLAP_PROCESS_TAIL : CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
 
   if (!mNoTimer)
     CreateTimer();
@@ -148,6 +156,8 @@ bool IPlugCLAP::activate(double sampleRate, uint32_t minFrameCount, uint32_t max
   SetBlockSize(static_cast<int>(maxFrameCount));
   OnParamReset();
   OnReset();
+  // The host asks for the tail of an activated plug-in itself; changes from here on are told.
+  mTailToldToHost = GetTailSize();
   mActive = true;
   return true;
 }
@@ -187,7 +197,19 @@ clap_process_status IPlugCLAP::process(const clap_process_t* process)
   ProcessBlock(mInputPtrs.data(), mOutputPtrs.data(), nFrames);
   WriteOutputs(process, nFrames);
   SendParamChangesToHost(process->out_events);
+  TellHostOfChangedTail();
   return mProcessStatus;
+}
+
+void IPlugCLAP::TellHostOfChangedTail()
+{
+  const uint32_t tail = GetTailSize();
+  if (tail == mTailToldToHost)
+    return;
+  mTailToldToHost = tail;
+  // CLAP takes this call on the audio thread only, which is where process runs.
+  if (mTellHostOfTail)
+    hostTail()->changed(host());
 }
 
 // ---- Parameters -----------------------------------------------------------------
@@ -595,17 +617,20 @@ void IPlugCLAP::WriteOutputs(const clap_process_t* process, int nFrames)
   {
     clap_audio_buffer_t& buffer = process->audio_outputs[bus];
     const int ourChannels = io.NChansOnBus(kOutput, static_cast<int>(bus));
+    uint64_t constantMask = 0;
     for (uint32_t c = 0; c < buffer.channel_count; ++c)
     {
       // A host channel this configuration does not have gets silence.
       const double* src =
           static_cast<int>(c) < ourChannels ? mOutputPtrs[static_cast<size_t>(ch + static_cast<int>(c))] : nullptr;
+      bool constant = false;
       if (double* dst64 = HostChannel(buffer.data64, buffer, c))
       {
         if (src)
           std::copy(src, src + n, dst64);
         else
           std::fill(dst64, dst64 + n, 0.0);
+        constant = IsConstant(dst64, n);
       }
       else if (float* dst32 = HostChannel(buffer.data32, buffer, c))
       {
@@ -613,9 +638,13 @@ void IPlugCLAP::WriteOutputs(const clap_process_t* process, int nFrames)
           std::transform(src, src + n, dst32, [](double x) { return static_cast<float>(x); });
         else
           std::fill(dst32, dst32 + n, 0.0f);
+        constant = IsConstant(dst32, n);
       }
+      if (constant && c < 64)
+        constantMask |= uint64_t{1} << c;
     }
-    buffer.constant_mask = 0;
+    // A hint hosts may use to skip a channel; only exactly constant channels are marked.
+    buffer.constant_mask = constantMask;
     ch += ourChannels;
   }
 }

@@ -72,7 +72,7 @@ protected:
   bool implementsLatency() const override { return true; }
   uint32_t latencyGet() const override;
   bool implementsTail() const override { return true; }
-  uint32_t tailGet() const override { return 0; }
+  uint32_t tailGet() const override { return GetTailSize(); }
   bool implementsRender() const override { return true; }
   bool renderHasHardRealtimeRequirement() override { return false; }
   bool renderSetMode(clap_plugin_render_mode mode) override;
@@ -121,6 +121,7 @@ private:
   void UpdateTimeInfo(const clap_event_transport_t* transport);
   void ReadInputs(const clap_process_t* process, int nFrames);
   void WriteOutputs(const clap_process_t* process, int nFrames);
+  void TellHostOfChangedTail();
   int FindIOConfig(int mainInputChannels, int mainOutputChannels) const;
 
   const bool mNoTimer;
@@ -128,6 +129,10 @@ private:
   bool mActive = false;
   std::atomic<bool> mProcessing{false};
   clap_process_status mProcessStatus = CLAP_PROCESS_CONTINUE_IF_NOT_QUIET;
+  // Only a complete host tail extension hears of a changed tail; the length it
+  // last heard of (audio thread, and activation).
+  bool mTellHostOfTail = false;
+  uint32_t mTailToldToHost = 0;
   // Pushed by the editor's thread, popped in process or flush (never both at once).
   IPlugQueue<ParamToHost> mParamChangesToHost{kParamQueueSize};
 

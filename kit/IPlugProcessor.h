@@ -5,7 +5,9 @@
 
 #include "Config.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace iplug
@@ -52,6 +54,13 @@ public:
   int GetBlockSize() const { return mBlockSize; }
   bool GetRenderingOffline() const { return mRenderingOffline; }
 
+  // How many samples the plug-in can still sound after its input goes silent;
+  // kTailInfinite (or more) while it can sustain itself. Set on the audio thread
+  // or at activation, read by the host on its main or audio thread.
+  static constexpr uint32_t kTailInfinite = INT32_MAX;
+  uint32_t GetTailSize() const { return mTailSize.load(std::memory_order_relaxed); }
+  void SetTailSize(uint32_t samples) { mTailSize.store(samples, std::memory_order_relaxed); }
+
   int NIOConfigs() const { return static_cast<int>(mIOConfigs.size()); }
   const IOConfig& GetIOConfig(int idx) const { return mIOConfigs[static_cast<size_t>(idx)]; }
   // The most channels any configuration has in this direction.
@@ -81,6 +90,7 @@ private:
   std::vector<bool> mConnected[2];
   double mSampleRate = 44100.0;
   int mBlockSize = 0;
+  std::atomic<uint32_t> mTailSize{0};
   bool mRenderingOffline = false;
   ITimeInfo mTimeInfo;
 };

@@ -1,9 +1,20 @@
-// The plug-in's editor hooks: the editor is made at the user's remembered display scale
-// and that scale is stored again when an editor closes. Until the panel is laid out, the
-// editor holds the corner grip with which the user changes the scale.
+// The plug-in's editor hooks. The editor is made at the user's remembered display scale
+// and laid out from the panel's tables; every 20 ms the idle hook copies the engine's
+// meter snapshot into the LEDs, needles, markers and motorized knobs; when an editor
+// closes its scale is stored for the next first opening.
+//
+// The idle hook runs on the instance timer's thread with the editor lock held, which
+// the opening and the closing of an editor hold too, so it only ever meets a context
+// that is whole; the values it sets are atomics that the display thread reads.
+#include "editor/ControlTags.h"
 #include "editor/DisplayScalePrefs.h"
+#include "editor/ManualURL.h"
+#include "editor/PanelLayout.h"
+#include "editor/QuorvelLEDControl.h"
+#include "editor/QuorvelMotorizedKnobControl.h"
+#include "editor/QuorvelNeedleControl.h"
+#include "editor/QuorvelRadialNeedleControl.h"
 #include "kit/igraphics/IGraphics.h"
-#include "kit/igraphics/IRasterScaleCornerDragControl.h"
 #include "plugin/quorvel.h"
 
 #include <algorithm>
@@ -18,7 +29,6 @@ constexpr int kEditorHeight = 350;
 constexpr int kEditorFPS = 18;
 constexpr float kMinPreferredScale = 0.5f;
 constexpr float kMaxPreferredScale = 4.f;
-constexpr float kCornerHandleSize = 20.f;
 
 IGraphics* MakeEditorGraphics(IGEditorDelegate& delegate)
 {
@@ -28,13 +38,38 @@ IGraphics* MakeEditorGraphics(IGEditorDelegate& delegate)
   return MakeGraphics(delegate, kEditorWidth, kEditorHeight, kEditorFPS, scale);
 }
 
-void AttachCornerControl(IGraphics& g)
+EMeterSlot SlotOf(int tag)
 {
-  g.LoadFont("Roboto-Regular", "Roboto-Regular.ttf");
-  const IText label(12.f, COLOR_WHITE, "Roboto-Regular", EAlign::Center);
-  g.AttachControl(new IRasterScaleCornerDragControl(g.Width(), g.Height(), kCornerHandleSize, label,
-                                                    IColor(10, 0, 0, 0), COLOR_BLACK, COLOR_BLACK,
-                                                    {1.f, 1.25f, 1.5f, 1.75f, 2.f}));
+  return static_cast<EMeterSlot>(tag - kTagSlotOffset);
+}
+
+// A control of the expected class under the tag, or null.
+template <class Control>
+Control* Find(IGraphics& g, int tag)
+{
+  return dynamic_cast<Control*>(g.GetControlWithTag(tag));
+}
+
+void SetLED(IGraphics& g, int tag, double value)
+{
+  if (auto* led = Find<QuorvelLEDControl>(g, tag))
+    led->SetDisplayValue(value);
+}
+
+template <class Control>
+void SetDisplay(IGraphics& g, int tag, double value)
+{
+  if (auto* control = Find<Control>(g, tag))
+    control->SetDisplayValue(value);
+}
+
+void SetMotorKnob(IGraphics& g, int tag, bool motorized, double position)
+{
+  if (auto* knob = Find<QuorvelMotorizedKnobControl>(g, tag))
+  {
+    knob->Motorize(motorized);
+    knob->SetMotorizedValue(position);
+  }
 }
 
 } // namespace
@@ -42,11 +77,75 @@ void AttachCornerControl(IGraphics& g)
 void Quorvel::InitEditor()
 {
   mMakeGraphicsFunc = [this] { return MakeEditorGraphics(*this); };
-  mLayoutFunc = [](IGraphics* g) { AttachCornerControl(*g); };
+  mLayoutFunc = [this](IGraphics* g) { LayoutEditor(g); };
+}
+
+void Quorvel::LayoutEditor(IGraphics* graphics)
+{
+  // The panel keeps the tags it gave each destination's LED and knob beside the destination.
+  const std::pair<ModSrc*, int> destinations[] = {
+      {&mCutoffMod, kTagCutoffModLED},           {&mDriveMod, kTagDriveModLED},
+      {&mChorusWetMod, kTagChorusWetModLED},     {&mChorusDelayMod, kTagChorusDelayModLED},
+      {&mOutputMod, kTagOutputModLED},           {&mPhaserWetMod, kTagPhaserWetModLED},
+      {&mPhaserFreq1Mod, kTagPhaserFreq1ModLED}, {&mPhaserFreq2Mod, kTagPhaserFreq2ModLED},
+      {&mPhaserFreq3Mod, kTagPhaserFreq3ModLED},
+  };
+  for (const auto& [mod, ledTag] : destinations)
+  {
+    mod->ledTag = ledTag;
+    mod->knobTag = ledTag - kTagCutoffModLED + kTagCutoffKnob;
+  }
+  quorvel::panel::LayoutPanel(*graphics, [this] { OpenLegacyManual(); });
+}
+
+void Quorvel::OnIdle()
+{
+  IGraphics* ui = GetUI();
+  if (!ui)
+    return;
+  IGraphics& g = *ui;
+  const MeterSnapshot& meters = mMeterSnapshot;
+  auto slot = [&](int tag) { return meters.Load(SlotOf(tag)); };
+
+  for (int tag : {kTagFilterOnLED, kTagDriveOnLED, kTagChorusOnLED, kTagPhaserOnLED})
+    SetLED(g, tag, slot(tag));
+  for (int tag = kTagCutoffModLED; tag <= kTagPhaserFreq3ModLED; ++tag)
+    SetLED(g, tag, slot(tag));
+  for (int tag : {kTagLimiterLED, kTagGateClosedLED, kTagGateHoldLED, kTagGateOpenLED})
+    SetLED(g, tag, slot(tag));
+
+  SetDisplay<QuorvelNeedleControl>(g, kTagGateMeter, slot(kTagGateMeter));
+  SetDisplay<QuorvelNeedleControl>(g, kTagFollowerMeter, slot(kTagFollowerMeter));
+  for (int tag = kTagFloorMarker; tag <= kTagGateOnMarker; ++tag)
+    SetDisplay<QuorvelRadialNeedleControl>(g, tag, slot(tag));
+
+  // A knob turns with its modulation only while its stage runs; the output gain has no
+  // stage switch. The flags are read once per knob, whole bytes written by the engine.
+  auto on = [](const std::atomic<bool>& flag) { return flag.load(std::memory_order_relaxed); };
+  auto motorized = [&](int tag) {
+    if (!on(mMotorizedOn))
+      return false;
+    switch (tag)
+    {
+      case kTagCutoffKnob: return on(mFilterOn);
+      case kTagDriveKnob: return on(mDriveOn);
+      case kTagChorusWetKnob:
+      case kTagChorusDelayKnob: return on(mChorusOn);
+      case kTagOutputKnob: return true;
+      default: return on(mPhaserOn);
+    }
+  };
+  for (int tag = kTagCutoffKnob; tag <= kTagPhaserFreq3Knob; ++tag)
+    SetMotorKnob(g, tag, motorized(tag), slot(tag));
 }
 
 void Quorvel::OnUIClose()
 {
   if (const IGraphics* g = GetUI())
     brannholt::prefs::SaveDisplayScale(kPluginName, g->GetDrawScale());
+}
+
+void Quorvel::OpenLegacyManual()
+{
+  iplug::igraphics::OpenLegacyManual(GetUI(), kMakerHomePage);
 }

@@ -56,6 +56,18 @@ void ClipOverload(double& x)
   x = std::copysign(y, x);
 }
 
+// c^g for c in 0..1. The two exponents of the shaped destinations take a square root
+// and products instead of pow, which costs several times as much at every sample; the
+// result differs from pow's by at most a few units in the last place.
+double ShapedPower(double c, double g)
+{
+  if (g == 1.5)
+    return c * std::sqrt(c);
+  if (g == 2.5)
+    return c * c * std::sqrt(c);
+  return std::pow(c, g);
+}
+
 // One restart countdown of a synchronised LFO, run once per sample.
 void CountDown(int64_t& countdown, int64_t period, LFO& lfo)
 {
@@ -112,6 +124,13 @@ void ApplyOverloadClip(double& l, double& r)
 {
   ClipOverload(l);
   ClipOverload(r);
+}
+
+StereoSample OverloadClipSlow(StereoSample x)
+{
+  double l = x.Left(), r = x.Right();
+  ApplyOverloadClip(l, r);
+  return {l, r};
 }
 
 double TempoSyncedFreq(double tempo, double rate)
@@ -289,7 +308,7 @@ double* Quorvel::CalcModDestShaped(ModSrc& mod, double min, double max, double b
     for (int i = 0; i < n; ++i)
     {
       const double c = std::clamp(src[i] * mod.strength + knob, 0.0, 1.0);
-      out[i] = min + range * std::pow(c, shape);
+      out[i] = min + range * ShapedPower(c, shape);
     }
   }
   else
@@ -336,13 +355,10 @@ void Quorvel::ApplyPendingParamState()
   mCutoffBase = p[kCutoffFilterFrequency];
 
   const double resonance = p[kResonance];
-  mLadderL.SetResonance(resonance);
-  mLadderR.SetResonance(resonance);
-  mBandHighPassL.SetQ(1.0 + 4.0 * resonance);
-  mBandHighPassR.SetQ(1.0 + 4.0 * resonance);
+  mLadder.SetResonance(resonance);
+  mBandHighPass.SetQ(1.0 + 4.0 * resonance);
 
-  mHighPassL.SetFreq(p[kHighPassFrequency]);
-  mHighPassR.SetFreq(p[kHighPassFrequency]);
+  mHighPass.SetFreq(p[kHighPassFrequency]);
 
   mDriveOn.store(p[kDriveEnable] >= 0.5, relaxed);
   setMod(mDriveMod, kDriveModulationSource, kDriveModulationStrength);
@@ -376,6 +392,7 @@ void Quorvel::ApplyPendingParamState()
   mBrickwallOn = p[kBrickwallLimit] >= 0.5;
 
   SetLFOs(GetSampleRate());
+  SetTailSize(mTailLength.Update(p, GetSampleRate()));
 }
 
 // ---------------------------------------------------------------------------------
@@ -391,6 +408,9 @@ void Quorvel::ResizeBuffers(int n)
     mod->output.Resize(size);
   for (GrowBuffer<double>* buffer : {&mEnvBuf, &mADSRBuf, &mWorkL, &mWorkR, &mDetectorL, &mDetectorR})
     buffer->Resize(size);
+  mCutoffCoeffs.Resize(size);
+  mPhaser.Reserve(n);
+  mChorus.Reserve(n);
 }
 
 void Quorvel::ResetDSPState(double sampleRate)
@@ -402,12 +422,9 @@ void Quorvel::ResetDSPState(double sampleRate)
   mEnvFollower.Reset(sampleRate);
   mGate.Reset(sampleRate);
   mADSR.Reset(sampleRate);
-  mLadderL.Reset(sampleRate);
-  mLadderR.Reset(sampleRate);
-  mBandHighPassL.Reset(sampleRate);
-  mBandHighPassR.Reset(sampleRate);
-  mHighPassL.Reset(sampleRate);
-  mHighPassR.Reset(sampleRate);
+  mLadder.Reset(sampleRate);
+  mBandHighPass.Reset(sampleRate);
+  mHighPass.Reset(sampleRate);
   mDriver.Reset(sampleRate);
   mPhaser.Reset(sampleRate);
   mChorus.Reset(sampleRate);
@@ -462,34 +479,21 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   const bool phaserOn = mPhaserOn.load(std::memory_order_relaxed);
   const bool chorusOn = mChorusOn.load(std::memory_order_relaxed);
 
-  // A stage that follows an enabled stage gets its input soft-clipped first, so that a
-  // hot filter or drive cannot push the next stage past 4.
+  // First every enabled stage's per-sample settings, which do not depend on the signal
+  // (the costly exponentials and trigonometry among them); then the stages sample by
+  // sample, two to a loop, so that the recursions of the two (ladders and all-passes,
+  // each bound by the latency of its divisions) overlap instead of running in turn.
+  const Stages on{filterOn, driveOn, phaserOn, chorusOn};
   if (filterOn)
-    RunCutoffFilter(src, n);
-  RunHighPass(n);
-  if (driveOn)
-  {
-    if (filterOn)
-      OverloadClipPass(n);
-    RunDrive(src, n);
-  }
+    PrepareCutoffFilter(src, n);
+  const double* drive = driveOn ? DriveAmounts(src, n) : nullptr;
   if (phaserOn)
-  {
-    if (filterOn || driveOn)
-      OverloadClipPass(n);
-    // The phaser clips its own input as well, even as the first stage: its feedback loop
-    // of nonlinear all-passes is voiced for a signal within 4. After a filter or drive a
-    // hot sample is thus bent twice (3.0 gives about 2.80, then 2.66): by design, and
-    // part of how the factory presets sound.
-    OverloadClipPass(n);
-    RunPhaser(src, n);
-  }
+    PreparePhaser(src, n);
   if (chorusOn)
-  {
-    if (filterOn || driveOn || phaserOn)
-      OverloadClipPass(n);
-    RunChorus(src, n);
-  }
+    PrepareChorus(src, n);
+  RunFilterHighPassAndDrive(on, drive, n);
+  if (phaserOn || chorusOn)
+    RunPhaserAndChorus(on, n);
   ApplyOutputGain(src, n); // no clip before it: the brickwall limiter, when on, is the last guard
 
   SilenceNonFinite(n, sampleRate);
@@ -535,59 +539,42 @@ Quorvel::BlockSources Quorvel::CalcBlockSources(int n)
   return {mEnvBuf.data(), mADSRBuf.data(), lfo1, lfo2};
 }
 
-void Quorvel::RunCutoffFilter(const BlockSources& src, int n)
+void Quorvel::PrepareCutoffFilter(const BlockSources& src, int n)
 {
   const double* cutoff = CalcModDestShaped(mCutoffMod, kCutoffRow.min, kCutoffRow.max, mCutoffBase, src.env, src.adsr,
                                            src.lfo1, src.lfo2, n, kCutoffRow.shape);
 
   // The band-pass shapes put a resonant high-pass under the ladder, a fixed
   // fraction of the cutoff, and make up the level it takes away.
-  double bandRatio = 0.0, bandGain = 1.0;
+  mBandRatio = 0.0, mBandGain = 1.0;
   if (mCutoffShape == 1)
-    bandRatio = 0.25, bandGain = 4.0;
+    mBandRatio = 0.25, mBandGain = 4.0;
   else if (mCutoffShape == 2)
-    bandRatio = 0.75, bandGain = 8.0;
+    mBandRatio = 0.75, mBandGain = 8.0;
 
+  // The filters' setters keep their rules (an unchanged or unusable frequency keeps
+  // the coefficients); each sample's coefficients are recorded as they come out.
   for (int i = 0; i < n; ++i)
   {
-    mLadderL.SetFreq(cutoff[i]);
-    mLadderR.SetFreq(cutoff[i]);
-    double l = mLadderL.Process(mWorkL[i]);
-    double r = mLadderR.Process(mWorkR[i]);
-    if (bandRatio > 0.0)
+    CutoffCoeffs& c = mCutoffCoeffs[static_cast<std::size_t>(i)];
+    mLadder.SetFreq(cutoff[i]);
+    c.tune = mLadder.GetTune();
+    c.feedbackGain = mLadder.GetFeedbackGain();
+    if (mBandRatio > 0.0)
     {
-      mBandHighPassL.SetFreq(bandRatio * cutoff[i]);
-      mBandHighPassR.SetFreq(bandRatio * cutoff[i]);
-      l = bandGain * mBandHighPassL.Process(l);
-      r = bandGain * mBandHighPassR.Process(r);
+      mBandHighPass.SetFreq(mBandRatio * cutoff[i]);
+      c.band = mBandHighPass.GetCoeffs();
     }
-    mWorkL[i] = l;
-    mWorkR[i] = r;
   }
 }
 
-void Quorvel::RunHighPass(int n)
-{
-  for (int i = 0; i < n; ++i)
-  {
-    mWorkL[i] = mHighPassL.Process(mWorkL[i]);
-    mWorkR[i] = mHighPassR.Process(mWorkR[i]);
-  }
-}
-
-void Quorvel::RunDrive(const BlockSources& src, int n)
+const double* Quorvel::DriveAmounts(const BlockSources& src, int n)
 {
   const ParamRow& range = kParamTable[kDrive];
-  const double* drive =
-      CalcModDest(mDriveMod, range.min, range.max, mDriveBase, src.env, src.adsr, src.lfo1, src.lfo2, n);
-  for (int i = 0; i < n; ++i)
-  {
-    mDriver.SetDrive(drive[i]);
-    mDriver.Process(&mWorkL[i], &mWorkR[i]);
-  }
+  return CalcModDest(mDriveMod, range.min, range.max, mDriveBase, src.env, src.adsr, src.lfo1, src.lfo2, n);
 }
 
-void Quorvel::RunPhaser(const BlockSources& src, int n)
+void Quorvel::PreparePhaser(const BlockSources& src, int n)
 {
   const ParamRow& range = kParamTable[kPhaserWet];
   const double* wet =
@@ -597,14 +584,10 @@ void Quorvel::RunPhaser(const BlockSources& src, int n)
   const double* m1 = CalcModDest(mPhaserFreq1Mod, -1.0, 1.0, 0.0, src.env, src.adsr, src.lfo1, src.lfo2, n);
   const double* m2 = CalcModDest(mPhaserFreq2Mod, -1.0, 1.0, 0.0, src.env, src.adsr, src.lfo1, src.lfo2, n);
   const double* m3 = CalcModDest(mPhaserFreq3Mod, -1.0, 1.0, 0.0, src.env, src.adsr, src.lfo1, src.lfo2, n);
-  for (int i = 0; i < n; ++i)
-  {
-    mPhaser.SetPhaserLevel(wet[i]);
-    mPhaser.ProcessNoLFO(&mWorkL[i], &mWorkR[i], m1[i], m2[i], m3[i]);
-  }
+  mPhaser.PrepareBlock(wet, m1, m2, m3, n);
 }
 
-void Quorvel::RunChorus(const BlockSources& src, int n)
+void Quorvel::PrepareChorus(const BlockSources& src, int n)
 {
   // The chorus delay swings with its own pair of LFOs at half the rate.
   double* lfo3 = mLFO3.CalcBuf(n);
@@ -619,11 +602,63 @@ void Quorvel::RunChorus(const BlockSources& src, int n)
       CalcModDest(mChorusWetMod, wetRange.min, wetRange.max, mChorusWetBase, src.env, src.adsr, src.lfo1, src.lfo2, n);
   const double* delay = CalcModDestShaped(mChorusDelayMod, 0.0, kChorusDelayMaxMs, mChorusDelayBase, src.env, src.adsr,
                                           lfo3, lfo4, n, kChorusDelayShape);
+  mChorus.PrepareBlock(depth, delay, n);
+}
+
+// A stage that follows an enabled stage gets its input soft-clipped first, so that a
+// hot filter or drive cannot push the next stage past 4.
+void Quorvel::RunFilterHighPassAndDrive(Stages on, const double* drive, int n)
+{
+  double* workL = mWorkL.data();
+  double* workR = mWorkR.data();
   for (int i = 0; i < n; ++i)
   {
-    mChorus.SetVoiceDepth(depth[i]);
-    mChorus.SetBaseDelay(delay[i]);
-    mChorus.Process(&mWorkL[i], &mWorkR[i]);
+    StereoSample x{workL[i], workR[i]};
+    if (on.filter)
+    {
+      const CutoffCoeffs& c = mCutoffCoeffs[static_cast<std::size_t>(i)];
+      x = mLadder.Process(x, c.tune, c.feedbackGain);
+      if (mBandRatio > 0.0)
+        x = mBandGain * mBandHighPass.Process(x, c.band);
+    }
+    x = mHighPass.Process(x);
+    if (on.drive)
+    {
+      if (on.filter)
+        x = OverloadClip(x);
+      mDriver.SetDrive(drive[i]);
+      x = mDriver.Process(x);
+    }
+    workL[i] = x.Left();
+    workR[i] = x.Right();
+  }
+}
+
+void Quorvel::RunPhaserAndChorus(Stages on, int n)
+{
+  double* workL = mWorkL.data();
+  double* workR = mWorkR.data();
+  for (int i = 0; i < n; ++i)
+  {
+    StereoSample x{workL[i], workR[i]};
+    if (on.phaser)
+    {
+      if (on.filter || on.drive)
+        x = OverloadClip(x);
+      // The phaser clips its own input as well, even as the first stage: its feedback loop
+      // of nonlinear all-passes is voiced for a signal within 4. After a filter or drive a
+      // hot sample is thus bent twice (3.0 gives about 2.80, then 2.66): by design, and
+      // part of how the factory presets sound.
+      x = mPhaser.Tick(OverloadClip(x), i);
+    }
+    if (on.chorus)
+    {
+      if (on.filter || on.drive || on.phaser)
+        x = OverloadClip(x);
+      x = mChorus.Tick(x, i);
+    }
+    workL[i] = x.Left();
+    workR[i] = x.Right();
   }
 }
 
@@ -637,12 +672,6 @@ void Quorvel::ApplyOutputGain(const BlockSources& src, int n)
     mWorkL[i] *= gain[i];
     mWorkR[i] *= gain[i];
   }
-}
-
-void Quorvel::OverloadClipPass(int n)
-{
-  for (int i = 0; i < n; ++i)
-    ApplyOverloadClip(mWorkL[i], mWorkR[i]);
 }
 
 void Quorvel::SilenceNonFinite(int n, double sampleRate)

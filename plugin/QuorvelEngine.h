@@ -4,9 +4,20 @@
 
 #include <cstdint>
 
+#include "dsp/StereoSample.h"
+
 // Bends |x| above 2 along a quadratic Bezier from (2, 2) through (4, 4) to (8, 4),
 // so a hot stage cannot drive the next one past 4. Both channels independently.
 void ApplyOverloadClip(double& l, double& r);
+// The same on both channels of a vector; inline, for the sample loop, with the rare
+// bend out of line.
+StereoSample OverloadClipSlow(StereoSample x);
+inline StereoSample OverloadClip(StereoSample x)
+{
+  // Not above 2 in both lanes (a NaN takes the slow path, which lets it through).
+  const __m128d within = _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), x.v), _mm_set1_pd(2.0));
+  return _mm_movemask_pd(within) == 3 ? x : OverloadClipSlow(x);
+}
 
 // Frequency of a tempo-synchronised LFO: the beat rate times the multiplier of the
 // rate's division (Quorvel::QuantizeTempoSyncLFO). A tempo that is not a positive

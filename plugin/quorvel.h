@@ -18,6 +18,7 @@
 #include "plugin/ModSrc.h"
 #include "plugin/QuorvelParams.h"
 #include "plugin/QuorvelVersion.h"
+#include "plugin/TailLength.h"
 
 #include <array>
 #include <atomic>
@@ -94,12 +95,21 @@ public:
   // -- Presets
 
   // -- Editor (QuorvelEditor.cpp)
+  // Timer thread, every 20 ms: the meter snapshot into the panel's display controls and
+  // motorized knobs; nothing while no editor is open.
+  void OnIdle() override;
   // Stores the closing editor's draw scale in the user's display-scale preference.
   void OnUIClose() override;
+
+  // Opens the user manual found near the module, else the maker's home page,
+  // through the desktop's opener; nothing while no editor is open. Display thread.
+  void OpenLegacyManual();
 
 private:
   // Installs the make-graphics and layout functions of the editor.
   void InitEditor();
+  // Attaches the panel's 84 controls to a new editor context. Main thread.
+  void LayoutEditor(iplug::igraphics::IGraphics* graphics);
 
   // Slot 0 "Empty" (the declared defaults), slots 1 to 26 the factory presets.
   void MakePresets();
@@ -122,13 +132,18 @@ private:
   void ResyncToTransport(int n);
   void CopyInputs(double** inputs, int n);
   BlockSources CalcBlockSources(int n);
-  void RunCutoffFilter(const BlockSources& src, int n);
-  void RunHighPass(int n);
-  void RunDrive(const BlockSources& src, int n);
-  void RunPhaser(const BlockSources& src, int n);
-  void RunChorus(const BlockSources& src, int n);
+  // Which stages run in this block.
+  struct Stages
+  {
+    bool filter, drive, phaser, chorus;
+  };
+  void PrepareCutoffFilter(const BlockSources& src, int n);
+  const double* DriveAmounts(const BlockSources& src, int n);
+  void PreparePhaser(const BlockSources& src, int n);
+  void PrepareChorus(const BlockSources& src, int n);
+  void RunFilterHighPassAndDrive(Stages on, const double* drive, int n);
+  void RunPhaserAndChorus(Stages on, int n);
   void ApplyOutputGain(const BlockSources& src, int n);
-  void OverloadClipPass(int n);
   void SilenceNonFinite(int n, double sampleRate);
   void WriteOutputs(double** outputs, int nOut, int n);
   void AdvanceLFOs(int n);
@@ -186,12 +201,19 @@ protected:
   Driver mDriver;
   Phaser mPhaser;
   Chorus mChorus;
-  MoogLadder mLadderL;
-  MoogLadder mLadderR;
-  HPF mBandHighPassL; // under the ladders in the band-pass shapes
-  HPF mBandHighPassR;
-  HPF mHighPassL; // always on
-  HPF mHighPassR;
+  StereoMoogLadder mLadder;
+  StereoBiquad<HPF> mBandHighPass; // under the ladder in the band-pass shapes
+  StereoBiquad<HPF> mHighPass;     // always on
+  // The cutoff filter's coefficients at each sample of the block, and its band-pass shape.
+  struct CutoffCoeffs
+  {
+    double tune = 0.0;
+    double feedbackGain = 0.0;
+    BiquadCoeffs band{};
+  };
+  GrowBuffer<CutoffCoeffs> mCutoffCoeffs;
+  double mBandRatio = 0.0;
+  double mBandGain = 1.0;
 
   // Tempo sync, in samples; a period of 0 means free running. 64-bit so that no
   // transport position or tempo can overflow them.
@@ -204,4 +226,7 @@ protected:
   int32_t mMeterCountdown = 1;
   int32_t mMeterInterval = 1;
   MeterSnapshot mMeterSnapshot;
+
+  // The host's tail, kept with the values it was computed from.
+  TailLength mTailLength;
 };

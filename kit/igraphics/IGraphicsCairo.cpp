@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <map>
 #include <mutex>
 #include <string>
@@ -202,6 +203,16 @@ cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length)
   std::memcpy(out, r->data + r->pos, length);
   r->pos += length;
   return CAIRO_STATUS_SUCCESS;
+}
+
+// Cairo's pixel library builds process-wide tables when it is loaded and never
+// frees them; unloaded with this module and loaded again by the next instance,
+// it would leave them behind each time. So once loaded, Cairo stays loaded.
+[[gnu::constructor]] void PinCairo()
+{
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void*>(&cairo_create), &info) && info.dli_fname)
+    (void)dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 } // namespace

@@ -32,6 +32,12 @@ public:
 private:
   struct State
   {
+    // Spelled out: clang 14, which builds the fuzz targets, lacks aggregate init with parentheses.
+    State(std::function<void()> cb, int64_t period)
+      : callback(std::move(cb)),
+        periodMs(period)
+    {}
+
     std::function<void()> callback;
     int64_t periodMs;
     std::mutex mutex;

@@ -205,3 +205,38 @@ TEST(Chorus, LineLengthFollowsTheRate)
   chorus.Reset(0.0); // not a rate: the previous one stays
   EXPECT_EQ(chorus.GetDelayLength(), 9600);
 }
+
+// The engine's two passes, taps first and then the line sample by sample, give the
+// bits of SetVoiceDepth, SetBaseDelay and Process at every sample, with and without
+// super stereo, across the wrap of the delay line and with gliding delays.
+TEST(Chorus, PreparedBlockMatchesSampleBySampleProcessing)
+{
+  constexpr int kBlock = 512;
+  Chorus blockwise = MakeChorus(), reference = MakeChorus();
+  blockwise.Reserve(kBlock);
+  Noise noise;
+  double depth[kBlock], delay[kBlock], l[kBlock], r[kBlock];
+  const int blocks = 2 * blockwise.GetDelayLength() / kBlock + 2;
+  for (int block = 0; block < blocks; ++block)
+  {
+    const bool superStereo = block % 4 != 2;
+    blockwise.mSuperStereo = reference.mSuperStereo = superStereo;
+    for (int i = 0; i < kBlock; ++i)
+    {
+      depth[i] = 0.5 + 0.5 * noise();
+      delay[i] = block % 5 == 3 ? 50.0 * (0.5 + 0.5 * noise()) : 12.5 + 10.0 * std::sin((block * kBlock + i) * 1e-4);
+      l[i] = noise();
+      r[i] = noise();
+    }
+    blockwise.PrepareBlock(depth, delay, kBlock);
+    for (int i = 0; i < kBlock; ++i)
+    {
+      const StereoSample y = blockwise.Tick({l[i], r[i]}, i);
+      reference.SetVoiceDepth(depth[i]);
+      reference.SetBaseDelay(delay[i]);
+      reference.Process(&l[i], &r[i]);
+      ASSERT_EQ(y.Left(), l[i]) << block << " " << i;
+      ASSERT_EQ(y.Right(), r[i]) << block << " " << i;
+    }
+  }
+}

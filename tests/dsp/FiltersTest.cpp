@@ -426,3 +426,74 @@ TEST(OTAAllPass, StaysFiniteOnSilenceAndFullScaleNoise)
     EXPECT_LT(peak, 10.0) << hz;
   }
 }
+
+// --- Two channels as one vector ---------------------------------------------
+
+namespace
+{
+// Noise with runs of exact zeros in one channel, so the silence floor is taken in
+// one lane while the other carries signal.
+StereoSample TestFrame(Noise& noise, int i)
+{
+  const double l = noise(), r = noise();
+  return {(i / 64) % 3 == 1 ? 0.0 : l, (i / 80) % 4 == 2 ? 0.0 : r};
+}
+} // namespace
+
+// Each lane rounds as the scalar filter does: a stereo filter is two mono filters,
+// bit for bit, with the cutoff moving every sample and coefficients recorded ahead.
+TEST(StereoFilters, MatchTwoMonoFiltersBitForBit)
+{
+  constexpr double kRate = 48000.0;
+  MoogLadder ladderL, ladderR, tuning;
+  StereoMoogLadder ladder;
+  HPF biquadL, biquadR;
+  StereoBiquad<HPF> biquad;
+  OTAAllPass allPassL, allPassR;
+  StereoOTAAllPass allPass;
+  for (MoogLadder* m : {&ladderL, &ladderR, &tuning})
+  {
+    m->Reset(kRate);
+    m->SetResonance(0.7);
+  }
+  ladder.Reset(kRate);
+  ladder.SetResonance(0.7);
+  for (HPF* h : {&biquadL, &biquadR})
+  {
+    h->Reset(kRate);
+    h->SetQ(3.0);
+  }
+  biquad.Reset(kRate);
+  biquad.SetQ(3.0);
+  for (OTAAllPass* a : {&allPassL, &allPassR})
+  {
+    a->SetFreq(700.0);
+    a->Reset(kRate);
+  }
+  allPass.SetFreq(700.0);
+  allPass.Reset(kRate);
+
+  Noise noise;
+  for (int i = 0; i < 20000; ++i)
+  {
+    const StereoSample x = TestFrame(noise, i) * 4000.0;
+    const double hz = 2000.0 + 1500.0 * std::sin(i * 0.003);
+
+    for (MoogLadder* m : {&ladderL, &ladderR, &tuning})
+      m->SetFreq(hz);
+    const StereoSample y = ladder.Process(x, tuning.GetTune(), tuning.GetFeedbackGain());
+    ASSERT_EQ(y.Left(), ladderL.Process(x.Left())) << i;
+    ASSERT_EQ(y.Right(), ladderR.Process(x.Right())) << i;
+
+    biquadL.SetFreq(hz);
+    biquadR.SetFreq(hz);
+    const StereoSample b = biquad.Process(x * 1e-12, biquadL.GetCoeffs());
+    ASSERT_EQ(b.Left(), biquadL.Process(x.Left() * 1e-12)) << i;
+    ASSERT_EQ(b.Right(), biquadR.Process(x.Right() * 1e-12)) << i;
+
+    const double scale = 1.0 + 0.5 * std::sin(i * 0.01);
+    const StereoSample a = allPass.Step(allPass.GainFor(scale), x);
+    ASSERT_EQ(a.Left(), allPassL.ProcessScaled(scale, x.Left())) << i;
+    ASSERT_EQ(a.Right(), allPassR.ProcessScaled(scale, x.Right())) << i;
+  }
+}

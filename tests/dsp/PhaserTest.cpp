@@ -202,3 +202,75 @@ TEST(Phaser, LfoOnlyVariantRunsBothChains)
   }
   EXPECT_GT(difference, 0.01); // the right chain sweeps a quarter cycle away
 }
+
+// Super stereo switched off for a while leaves the right chain resting: back on, the
+// right side goes on as if the pause had not been (the LFO stands still, so stage 1
+// does not move meanwhile either).
+TEST(Phaser, RightChainRestsWhileSuperStereoIsOff)
+{
+  Phaser paused = MakePhaser();
+  Phaser straight = MakePhaser();
+  for (Phaser* phaser : {&paused, &straight})
+  {
+    phaser->SetLFOFreq(0.0);
+    phaser->mFeedback = 0.6;
+  }
+  Noise noise, other(7);
+  for (int i = 0; i < 30000; ++i)
+  {
+    const double inL = noise(), inR = noise();
+    double pl = inL, pr = inR, sl = inL, sr = inR;
+    paused.ProcessNoLFO(&pl, &pr, 0.3, -0.5, 0.8);
+    straight.ProcessNoLFO(&sl, &sr, 0.3, -0.5, 0.8);
+  }
+  paused.mSuperStereo = false;
+  for (int i = 0; i < 5000; ++i)
+  {
+    double l = other(), r = other();
+    paused.ProcessNoLFO(&l, &r, -0.7, 0.1, 0.4);
+  }
+  paused.mSuperStereo = true;
+  for (int i = 0; i < 20000; ++i)
+  {
+    const double inL = noise(), inR = noise();
+    double pl = inL, pr = inR, sl = inL, sr = inR;
+    paused.ProcessNoLFO(&pl, &pr, 0.3, -0.5, 0.8);
+    straight.ProcessNoLFO(&sl, &sr, 0.3, -0.5, 0.8);
+    ASSERT_EQ(pr, sr) << i;
+  }
+}
+
+// The engine's two passes, gains first and then the chain sample by sample, give the
+// bits of one ProcessNoLFO call per sample, with and without super stereo (whose
+// right chain must rest, not drift, while it is off).
+TEST(Phaser, PreparedBlockMatchesSampleBySampleProcessing)
+{
+  constexpr int kBlock = 256;
+  Phaser blockwise = MakePhaser(), reference = MakePhaser();
+  blockwise.Reserve(kBlock);
+  Noise noise;
+  double wet[kBlock], m1[kBlock], m2[kBlock], m3[kBlock], l[kBlock], r[kBlock];
+  for (int block = 0; block < 12; ++block)
+  {
+    const bool superStereo = block % 3 != 1;
+    blockwise.mSuperStereo = reference.mSuperStereo = superStereo;
+    for (int i = 0; i < kBlock; ++i)
+    {
+      wet[i] = 0.5 + 0.5 * noise();
+      m1[i] = noise();
+      m2[i] = block % 2 ? m1[i] : noise(); // shared sweeps share one exponential
+      m3[i] = noise();
+      l[i] = noise();
+      r[i] = noise();
+    }
+    blockwise.PrepareBlock(wet, m1, m2, m3, kBlock);
+    for (int i = 0; i < kBlock; ++i)
+    {
+      const StereoSample y = blockwise.Tick({l[i], r[i]}, i);
+      reference.SetPhaserLevel(wet[i]);
+      reference.ProcessNoLFO(&l[i], &r[i], m1[i], m2[i], m3[i]);
+      ASSERT_EQ(y.Left(), l[i]) << block << " " << i;
+      ASSERT_EQ(y.Right(), r[i]) << block << " " << i;
+    }
+  }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -191,4 +192,26 @@ TEST(ApplyBrickwall, LimitsInPlaceAndReportsTheOvershoot)
   EXPECT_EQ(untouched[0], 3.0);
   EXPECT_EQ(ApplyBrickwall(untouched + 1, 1), 0.0);
   EXPECT_TRUE(std::isnan(untouched[1]));
+}
+
+// The branch-free two-channel curve takes, lane by lane, the scalar curve's bits
+// (the sign of a zero included; a NaN stays a NaN).
+TEST(DriveCurve, BothChannelsAtOnceMatchTheScalarCurve)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> values = {-inf,   -1e300, -2.0,  -1.0, -0.999, -0.5,  -1e-300, -0.0,        0.0,
+                                1e-300, 0.5,    0.999, 1.0,  2.0,    1e300, inf,     std::nan("")};
+  Noise noise;
+  for (int i = 0; i < 2000; ++i)
+    values.push_back(3.0 * noise());
+  const auto same = [](double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  for (size_t i = 0; i < values.size(); ++i)
+  {
+    const double l = values[i], r = values[values.size() - 1 - i];
+    const StereoSample y = DriveCurve(StereoSample(l, r));
+    EXPECT_TRUE(same(y.Left(), DriveCurve(l))) << l;
+    EXPECT_TRUE(same(y.Right(), DriveCurve(r))) << r;
+  }
 }

@@ -103,6 +103,9 @@ TEST(EngineAllocation, NoneOnTheAudioThreadAfterTheFirstBlockOfASize)
 {
   constexpr uint32_t kMaxBlock = 4096;
   EngineHarness h;
+  // The parameter changes change the tail, and the recording host's own note of each
+  // "changed" call would count here: answer it without recording.
+  h.GetHost().Extensions().tail.changed = [](const clap_host_t*) {};
   // Every stage on, every destination modulated, tempo sync on.
   h.Open(kStereoSidechain,
          {{kSidechainDetector, 1},

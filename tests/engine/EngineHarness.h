@@ -52,6 +52,8 @@ public:
     mBuffers->Clear();
   }
 
+  // The host, to be configured before Open.
+  quorvel::host::Host& GetHost() { return mPlugin.GetHost(); }
   quorvel::host::PluginInstance& Instance() { return *mPlugin.Instance(); }
   AudioBuffers& Buffers() { return *mBuffers; }
   double* In(uint32_t port, uint32_t channel) { return mBuffers->Input64(port, channel); }

@@ -4,6 +4,7 @@
 
 #include "plugin/quorvel.h"
 #include "tools/host/AudioBuffers.h"
+#include "tools/host/AudioThread.h"
 #include "tools/host/Host.h"
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
@@ -33,6 +34,8 @@ public:
   {
     EXPECT_TRUE(clap_entry.init("/in-process/Quorvel.clap"));
     const auto* factory = static_cast<const clap_plugin_factory_t*>(clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
+    // Processing runs on a thread of its own, which the host knows as its audio thread.
+    mHost.SetAudioThread(mAudio.Id());
     mPlugin = factory->create_plugin(factory, mHost.Record(), kPluginId);
     mHost.NotePluginInitStarted();
     EXPECT_TRUE(mPlugin->init(mPlugin));
@@ -43,14 +46,14 @@ public:
     mParams->flush(mPlugin, mEvents.Events(), unused.Events());
     mEvents.Clear();
     EXPECT_TRUE(mPlugin->activate(mPlugin, sampleRate, 1, blockSize));
-    EXPECT_TRUE(mPlugin->start_processing(mPlugin));
+    mAudio.Run([this] { EXPECT_TRUE(mPlugin->start_processing(mPlugin)); });
     mBuffers = std::make_unique<AudioBuffers>(SampleFormat::kFloat64, quorvel::host::PortChannels{{2}, {2}}, blockSize);
     mBuffers->Clear();
   }
 
   ~InProcessQuorvel()
   {
-    mPlugin->stop_processing(mPlugin);
+    mAudio.Run([this] { mPlugin->stop_processing(mPlugin); });
     mPlugin->deactivate(mPlugin);
     mPlugin->destroy(mPlugin);
     clap_entry.deinit();
@@ -86,7 +89,7 @@ public:
     process.audio_outputs_count = mBuffers->OutputCount();
     process.in_events = mEvents.Events();
     process.out_events = out.Events();
-    ASSERT_NE(mPlugin->process(mPlugin, &process), CLAP_PROCESS_ERROR);
+    mAudio.Run([&] { EXPECT_NE(mPlugin->process(mPlugin, &process), CLAP_PROCESS_ERROR); });
     mEvents.Clear();
     mSteadyTime += mBlockSize;
   }
@@ -99,6 +102,7 @@ public:
 
 private:
   quorvel::host::Host mHost;
+  quorvel::host::AudioThread mAudio;
   const clap_plugin_t* mPlugin = nullptr;
   const clap_plugin_params_t* mParams = nullptr;
   std::unique_ptr<AudioBuffers> mBuffers;

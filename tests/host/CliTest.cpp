@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,10 @@ TEST(QuorvelHostCli, ExitCodes)
       {"state copy a b", 2},
       {"state load /nonexistent/Quorvel.clap /nonexistent/state.bin", 5},
       {"state save /nonexistent/Quorvel.clap /nonexistent/state.bin", 3},
+      {"compare", 2},
+      {"compare a", 2},
+      {"compare /nonexistent/A.clap /nonexistent/B.clap --input speech", 2},
+      {"compare /nonexistent/A.clap /nonexistent/B.clap", 3},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RunHost(c.arguments), c.exitCode) << c.arguments;
@@ -68,6 +73,23 @@ TEST(QuorvelHostCli, InfoAndStateRoundTripOnTheModule)
   std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() - 1));
   EXPECT_EQ(RunHost("state load " + module + " '" + cut.string() + "'"), 1);
   fs::remove_all(dir);
+}
+
+// A module compared with itself, the full chain moving at every block: identical.
+TEST(QuorvelHostCli, CompareFindsAModuleIdenticalToItself)
+{
+  const std::string module = std::string("'") + QUORVEL_MODULE + "'";
+  const std::string command = std::string("'") + QUORVEL_HOST + "' compare " + module + " " + module +
+                              " --seconds 0.2 --automate --input noise --param 'cutoff filter enable=on'"
+                              " --param 'drive enable=on' --param 'cutoff filter shape=narrow band pass' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+    output += buffer;
+  EXPECT_EQ(::pclose(pipe), 0) << output;
+  EXPECT_NE(output.find("0 of 19200 samples differ, identical"), std::string::npos) << output;
 }
 #endif
 

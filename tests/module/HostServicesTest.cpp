@@ -120,7 +120,7 @@ TEST_F(HostServices, ProcessAnswersTheTailStatusOnlyToACompleteTail)
     SCOPED_TRACE("complete tail");
     Open();
     EXPECT_EQ(ProcessOneBlock(), CLAP_PROCESS_TAIL);
-    EXPECT_EQ(instance().Tail(), 0u);
+    EXPECT_GT(instance().Tail(), 0u); // the defaults ring (TailTest.cpp)
     EXPECT_EQ(instance().Latency(), 0u);
     EXPECT_TRUE(Logs().empty());
   }

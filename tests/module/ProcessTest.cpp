@@ -245,10 +245,17 @@ TEST_F(Process, TheHostsFloatingPointControlIsRestored)
   }
 }
 
-TEST_F(Process, TheAudioThreadAllocatesNothingOnceActive)
+TEST(ProcessAllocation, TheAudioThreadAllocatesNothingOnceActive)
 {
-  ASSERT_TRUE(instance().ActivateAndStart(48000, 512));
-  auto buffers = instance().MakeBuffers(SampleFormat::kFloat32);
+  ThreadCheckedPlugin plugin;
+  ASSERT_TRUE(plugin.Load(QUORVEL_MODULE_PATH));
+  // The parameter changes change the tail, and the recording host's own note of each
+  // "changed" call would count here: answer it without recording.
+  plugin.GetHost().Extensions().tail.changed = [](const clap_host_t*) {};
+  ASSERT_TRUE(plugin.Create());
+  PluginInstance& instance = *plugin.Instance();
+  ASSERT_TRUE(instance.ActivateAndStart(48000, 512));
+  auto buffers = instance.MakeBuffers(SampleFormat::kFloat32);
   std::mt19937 random(5);
   quorvel::host::InputEventList events;
   clap_event_transport_t transport{};
@@ -256,7 +263,7 @@ TEST_F(Process, TheAudioThreadAllocatesNothingOnceActive)
   transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
   transport.tempo = 93.0;
 
-  alloc_hook::WatchThread(instance().Audio().Id());
+  alloc_hook::WatchThread(instance.Audio().Id());
   for (int block = 0; block < 50; ++block)
   {
     events.Clear();
@@ -264,9 +271,9 @@ TEST_F(Process, TheAudioThreadAllocatesNothingOnceActive)
       events.AddParamValue(0, id, std::uniform_real_distribution<double>(0.0, 1.0)(random));
     transport.song_pos_seconds += static_cast<clap_sectime>(512.0 / 48000.0 * CLAP_SECTIME_FACTOR);
     FillInputs(*buffers, 512, random);
-    instance().Process(*buffers, 1 + block * 10 % 512, &events, nullptr, block % 3 ? &transport : nullptr);
+    instance.Process(*buffers, 1 + block * 10 % 512, &events, nullptr, block % 3 ? &transport : nullptr);
   }
-  instance().Reset();
+  instance.Reset();
   alloc_hook::StopWatching();
   EXPECT_EQ(alloc_hook::WatchedAllocations(), 0u);
 }

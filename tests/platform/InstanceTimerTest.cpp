@@ -25,6 +25,12 @@ using Clock = std::chrono::steady_clock;
 
 int ThreadCount()
 {
+  // ThreadSanitizer's runtime starts a thread of its own with the process's first thread:
+  // one thread made and joined before the first count lets it be there all along.
+  [[maybe_unused]] static const bool runtimeThreadsStarted = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
   int count = 0;
   for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
     ++count;

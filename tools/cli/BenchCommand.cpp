@@ -1,6 +1,10 @@
 // quorvel-host bench <module> [options]: how long the plug-in takes per frame. Noise or
 // silence runs through the stereo configuration for a set duration of audio, every
 // process call made straight from the audio thread so that only the plug-in is timed.
+// Besides the wall time it reports the audio thread's own CPU time, which a machine
+// shared with other work disturbs far less.
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,16 +26,30 @@ constexpr double kDefaultRate = 48000.0;
 constexpr double kDefaultSeconds = 10.0;
 constexpr double kWarmUpSeconds = 0.25;
 
-// Runs blocks for this much audio on the audio thread; answers the wall time taken.
-std::chrono::nanoseconds RunBlocks(host::PluginInstance& instance, host::AudioBuffers& buffers, uint32_t blockSize,
-                                   uint64_t frames, int64_t& steadyTime)
+struct Elapsed
+{
+  std::chrono::nanoseconds wall{};
+  std::chrono::nanoseconds cpu{};
+};
+
+std::chrono::nanoseconds ThreadCpuTime()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// Runs blocks for this much audio on the audio thread; answers the wall and CPU time taken.
+Elapsed RunBlocks(host::PluginInstance& instance, host::AudioBuffers& buffers, uint32_t blockSize, uint64_t frames,
+                  int64_t& steadyTime)
 {
   host::InputEventList noEvents;
   host::OutputEventList outEvents;
   const clap_plugin_t* plugin = instance.Plugin();
-  std::chrono::nanoseconds elapsed{};
+  Elapsed elapsed;
   instance.Audio().Run([&] {
     const auto start = std::chrono::steady_clock::now();
+    const auto startCpu = ThreadCpuTime();
     for (uint64_t done = 0; done < frames; done += blockSize)
     {
       const clap_process_t process =
@@ -39,7 +57,8 @@ std::chrono::nanoseconds RunBlocks(host::PluginInstance& instance, host::AudioBu
       plugin->process(plugin, &process);
       steadyTime += blockSize;
     }
-    elapsed = std::chrono::steady_clock::now() - start;
+    elapsed.wall = std::chrono::steady_clock::now() - start;
+    elapsed.cpu = ThreadCpuTime() - startCpu;
   });
   return elapsed;
 }
@@ -108,10 +127,12 @@ int RunBench(const Args& args)
   const auto elapsed = RunBlocks(instance, *buffers, options.blockSize, frames, steadyTime);
   ReportViolations(plugin.GetHost());
 
-  const double nsPerFrame = static_cast<double>(elapsed.count()) / static_cast<double>(frames);
+  const double nsPerFrame = static_cast<double>(elapsed.wall.count()) / static_cast<double>(frames);
+  const double cpuNsPerFrame = static_cast<double>(elapsed.cpu.count()) / static_cast<double>(frames);
   std::printf("%s: %s, %g Hz, blocks of %u, %.2f s of audio\n", instance.Descriptor().name, noise ? "noise" : "silence",
               sampleRate, options.blockSize, frames / sampleRate);
   std::printf("%.1f ns per frame (%.2f%% of one core in real time)\n", nsPerFrame, nsPerFrame * sampleRate / 1e7);
+  std::printf("%.1f ns of the audio thread's CPU time per frame\n", cpuNsPerFrame);
   return kExitOk;
 }
 

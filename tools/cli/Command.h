@@ -28,5 +28,6 @@ int RunRender(const Args& args);
 int RunBench(const Args& args);
 int RunPresets(const Args& args);
 int RunEditor(const Args& args);
+int RunCompare(const Args& args);
 
 } // namespace quorvel::cli

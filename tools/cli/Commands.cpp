@@ -24,6 +24,10 @@ constexpr Command kCommands[] = {
      "show the plug-in's editor embedded in a window of the host's own; the window follows the editor's size "
      "requests",
      &RunEditor},
+    {"compare",
+     "<module A> <module B> [--input demo|noise] [--automate] [--preset <key>] [--param <name>=<value>]... "
+     "[--rate <Hz>] [--block <frames>] [--seconds <s>] [--tempo <BPM>]",
+     "run two builds side by side on the same input and changes and print how far their outputs differ", &RunCompare},
 };
 } // namespace
 

@@ -38,4 +38,8 @@ bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t chann
 // a value in its own units or one of its display texts), before activation.
 bool ApplyPresetAndParams(host::PluginInstance& instance, const ProcessOptions& options, std::string& why);
 
+// The demo phrase render and compare feed when given no file: interleaved stereo, a
+// bass line of plucked saws in eighths at 120 BPM with a noise tick on each beat.
+std::vector<float> MakeDemoPhrase(double sampleRate, double seconds);
+
 } // namespace quorvel::cli

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
@@ -98,34 +97,12 @@ bool WriteAudio(const std::string& path, const Audio& audio, std::string& why)
   return true;
 }
 
-// A bass line of plucked saws in eighths at 120 BPM with a noise tick on each beat:
-// level changes for the follower and the gate, and harmonics for the filters.
 Audio MakeDemo(double sampleRate, double seconds)
 {
-  static constexpr double kNotesHz[] = {110.0, 110.0, 130.81, 164.81, 196.0, 164.81, 130.81, 146.83};
-  constexpr double kEighth = 0.25;
   Audio audio;
   audio.channels = 2;
   audio.sampleRate = sampleRate;
-  const size_t frames = static_cast<size_t>(seconds * sampleRate);
-  audio.samples.resize(frames * 2);
-  uint32_t noise = 0x1234567u;
-  for (size_t i = 0; i < frames; ++i)
-  {
-    const double t = i / sampleRate;
-    const int step = static_cast<int>(t / kEighth);
-    const double since = t - step * kEighth;
-    const double f = kNotesHz[step % 8];
-    double saw = 0.0;
-    for (int h = 1; h <= 24 && h * f < 0.45 * sampleRate; ++h)
-      saw += std::sin(2.0 * std::numbers::pi * h * f * since) / h;
-    const double pluck = 0.35 * saw * std::exp(-7.0 * since) * std::min(1.0, since / 0.002);
-    noise = noise * 1664525u + 1013904223u;
-    const double white = static_cast<int32_t>(noise) / 2147483648.0;
-    const double tick = step % 2 == 0 ? 0.2 * white * std::exp(-60.0 * since) : 0.0;
-    audio.samples[2 * i] = static_cast<float>(pluck + tick);
-    audio.samples[2 * i + 1] = static_cast<float>(pluck - 0.5 * tick);
-  }
+  audio.samples = MakeDemoPhrase(sampleRate, seconds);
   return audio;
 }
 

@@ -1,0 +1,201 @@
+// quorvel-host compare <module A> <module B> [options]: whether two builds of the plug-in
+// compute the same output. Both instances get the same settings, the same input and the
+// same parameter changes, block by block, through 64-bit buffers, so the comparison sees
+// every bit the engine produces; it prints the largest difference relative to the
+// larger output peak and whether the two outputs are identical.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/cli/CliSupport.h"
+#include "tools/cli/Command.h"
+#include "tools/cli/ProcessSupport.h"
+#include "tools/host/InputEventList.h"
+
+namespace quorvel::cli
+{
+
+namespace
+{
+
+constexpr double kDefaultRate = 48000.0;
+constexpr double kDefaultSeconds = 1.0;
+
+// Parameters moved by --automate: the continuous ones every stage reads, and switches
+// that change a stage's path (a switch takes a random value of 0..1, so on or off).
+constexpr const char* kAutomated[] = {"cutoff filter frequency",
+                                      "resonance",
+                                      "high pass frequency",
+                                      "drive",
+                                      "phaser wet",
+                                      "phaser frequency 1",
+                                      "phaser frequency 2",
+                                      "phaser frequency 3",
+                                      "phaser feedback",
+                                      "chorus wet",
+                                      "chorus delay",
+                                      "chorus spread",
+                                      "output",
+                                      "input trim",
+                                      "LFO 1 rate",
+                                      "LFO 2 rate",
+                                      "envelope follower speed",
+                                      "ADSR attack",
+                                      "ADSR release",
+                                      "phaser super stereo",
+                                      "chorus super stereo",
+                                      "drive feedback",
+                                      "cutoff filter shape"};
+
+struct Side
+{
+  host::HostedPlugin plugin;
+  std::unique_ptr<host::AudioBuffers> buffers;
+  std::vector<double> output[2];
+};
+
+uint32_t NextRandom(uint32_t& state)
+{
+  state = state * 1664525u + 1013904223u;
+  return state;
+}
+
+// Opens, configures and starts one side; kExitOk or the exit code after printing why.
+int Start(Side& side, const std::string& path, const ProcessOptions& options, double sampleRate)
+{
+  if (int code = OpenFirstPlugin(side.plugin, path); code != kExitOk)
+    return code;
+  host::PluginInstance& instance = *side.plugin.Instance();
+  std::string why;
+  if (!SelectConfigForInputChannels(instance, 2, why) || !ApplyPresetAndParams(instance, options, why))
+  {
+    PrintError(path + ": " + why);
+    return kExitRefused;
+  }
+  if (!instance.ActivateAndStart(sampleRate, options.blockSize))
+    return Fail(instance.LastError());
+  side.buffers = instance.MakeBuffers(host::SampleFormat::kFloat64);
+  return kExitOk;
+}
+
+} // namespace
+
+int RunCompare(const Args& args)
+{
+  if (args.size() < 2)
+    return UsageError("compare needs: <module A> <module B> [options]");
+  ProcessOptions options;
+  double seconds = kDefaultSeconds, tempo = 0.0;
+  bool noise = false, automate = false;
+  for (size_t i = 2; i < args.size(); ++i)
+  {
+    std::string why;
+    if (ParseProcessOption(args, i, options, why))
+      continue;
+    if (!why.empty())
+      return UsageError(why);
+    const bool hasValue = i + 1 < args.size();
+    if (args[i] == "--input" && hasValue && (args[i + 1] == "noise" || args[i + 1] == "demo"))
+      noise = args[++i] == "noise";
+    else if (args[i] == "--seconds" && hasValue && ParsePositiveNumber(args[i + 1], seconds))
+      ++i;
+    else if (args[i] == "--tempo" && hasValue && ParsePositiveNumber(args[i + 1], tempo))
+      ++i;
+    else if (args[i] == "--automate")
+      automate = true;
+    else
+      return UsageError("compare does not take '" + args[i] + "'" + (hasValue ? "" : " (or it lacks its value)"));
+  }
+  const double sampleRate = options.sampleRate > 0.0 ? options.sampleRate : kDefaultRate;
+
+  std::vector<float> input = MakeDemoPhrase(sampleRate, seconds);
+  const size_t frames = input.size() / 2;
+  if (noise)
+  {
+    // White noise at -6 dBFS peak, new in every block.
+    uint32_t state = 0x9e3779b9u;
+    for (float& x : input)
+      x = 0.5f * static_cast<float>(static_cast<int32_t>(NextRandom(state)) / 2147483648.0);
+  }
+
+  Side sides[2];
+  for (int s = 0; s < 2; ++s)
+    if (int code = Start(sides[s], args[s], options, sampleRate); code != kExitOk)
+      return code;
+
+  std::vector<clap_id> automated;
+  if (automate)
+    for (const auto& info : sides[0].plugin.Instance()->ParamInfos())
+      for (const char* name : kAutomated)
+        if (std::strcmp(info.name, name) == 0)
+          automated.push_back(info.id);
+
+  clap_event_transport_t transport{};
+  transport.header = {sizeof(transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
+  transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+  transport.tempo = tempo;
+
+  uint32_t changes = 0x2545f491u;
+  for (size_t start = 0; start < frames; start += options.blockSize)
+  {
+    const auto n = static_cast<uint32_t>(std::min<size_t>(options.blockSize, frames - start));
+    // Three parameters move to new values at the start of every block.
+    host::InputEventList events;
+    for (int k = 0; k < 3 && !automated.empty(); ++k)
+    {
+      const clap_id id = automated[NextRandom(changes) % automated.size()];
+      events.AddParamValue(0, id, (NextRandom(changes) >> 8) / 16777216.0);
+    }
+    transport.song_pos_seconds =
+        static_cast<clap_sectime>(std::llround(start / sampleRate * static_cast<double>(CLAP_SECTIME_FACTOR)));
+    for (Side& side : sides)
+    {
+      for (uint32_t c = 0; c < 2; ++c)
+      {
+        double* in = side.buffers->Input64(0, c);
+        for (uint32_t i = 0; i < n; ++i)
+          in[i] = input[(start + i) * 2 + c];
+      }
+      host::PluginInstance& instance = *side.plugin.Instance();
+      if (instance.Process(*side.buffers, n, &events, nullptr, tempo > 0.0 ? &transport : nullptr) ==
+          CLAP_PROCESS_ERROR)
+        return Fail(instance.LastError());
+      for (uint32_t c = 0; c < 2; ++c)
+      {
+        const double* out = side.buffers->Output64(0, c);
+        side.output[c].insert(side.output[c].end(), out, out + n);
+      }
+    }
+  }
+  for (Side& side : sides)
+    ReportViolations(side.plugin.GetHost());
+
+  double peak = 0.0, largest = 0.0;
+  size_t where = 0, differing = 0;
+  int channel = 0;
+  for (int c = 0; c < 2; ++c)
+    for (size_t i = 0; i < frames; ++i)
+    {
+      const double a = sides[0].output[c][i], b = sides[1].output[c][i];
+      peak = std::max({peak, std::fabs(a), std::fabs(b)});
+      if (std::memcmp(&a, &b, sizeof a) != 0)
+        ++differing;
+      // A NaN on one side only counts as the largest possible difference.
+      const double d = std::isnan(a) != std::isnan(b) ? INFINITY : std::fabs(a - b);
+      if (d > largest)
+        largest = d, where = i, channel = c;
+    }
+  const double relative = peak > 0.0 ? largest / peak : largest;
+  std::printf("%zu frames, peak %.6g, %zu of %zu samples differ", frames, peak, differing, 2 * frames);
+  if (differing == 0)
+    std::printf(", identical\n");
+  else
+    std::printf(", largest difference %.3g at frame %zu channel %d, %.3g of the peak\n", largest, where, channel,
+                relative);
+  return kExitOk;
+}
+
+} // namespace quorvel::cli
