@@ -27,7 +27,11 @@ struct HostRun
 // Runs the host's editor command; onLine sees each line of its output as it comes.
 HostRun RunEditor(const std::string& options, const std::function<void(const std::string&)>& onLine = {})
 {
-  const std::string command = std::string("'") + QUORVEL_HOST + "' editor '" + QUORVEL_MODULE_PATH + "' " + options;
+  // The host program unloads Mesa's GL driver when the editor's connection closes, and
+  // what the driver keeps for the process then looks leaked at exit; the in-process gui
+  // tests keep the driver loaded and check leaks instead.
+  const std::string command = std::string("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") +
+                              QUORVEL_HOST + "' editor '" + QUORVEL_MODULE_PATH + "' " + options;
   HostRun run;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe)
