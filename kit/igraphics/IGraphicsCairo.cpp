@@ -139,6 +139,19 @@ void DestroyFaceData(void* p)
   delete data;
 }
 
+// Cairo, which stays loaded, may keep a face in its font caches after our last
+// reference and then call DestroyFaceData, here: once this module has handed Cairo
+// a face, the module stays loaded too, or that call would land in unmapped code.
+void PinModuleForCairo()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&DestroyFaceData), &info) && info.dli_fname)
+      (void)dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  });
+}
+
 cairo_font_face_t* FindFace(const char* fontID)
 {
   FontCache& cache = GetFontCache();
@@ -615,6 +628,7 @@ bool IGraphicsCairo::LoadAPIFont(const char* fontID, const IFontData& data)
     delete faceData;
     return false;
   }
+  PinModuleForCairo();
   cairo_font_face_t* face = cairo_ft_font_face_create_for_ft_face(faceData->face, 0);
   if (cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS ||
       cairo_font_face_set_user_data(face, &kFaceDataKey, faceData, DestroyFaceData) != CAIRO_STATUS_SUCCESS)
