@@ -34,7 +34,7 @@ private:
   std::vector<std::string>& mLog;
 };
 
-struct Spec
+struct ControlRow
 {
   const char* name;
   IRECT rect;
@@ -67,7 +67,7 @@ struct Event
 struct DispatchCase
 {
   const char* what;
-  std::vector<Spec> controls;
+  std::vector<ControlRow> controls;
   std::vector<Event> events;
   std::vector<std::string> expected;
   bool mouseOver = false;
@@ -146,7 +146,7 @@ TEST_P(Dispatch, Routes)
   TestDelegate dlg;
   auto g = MakeHeadless(dlg, 60, 40);
   g->EnableMouseOver(c.mouseOver);
-  for (const Spec& s : c.controls)
+  for (const ControlRow& s : c.controls)
   {
     IControl* control = g->AttachControl(new Recorder(s.name, s.rect, s.paramIdx, dlg.log));
     control->SetIgnoreMouse(s.ignoreMouse);
