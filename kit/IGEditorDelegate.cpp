@@ -58,6 +58,11 @@ void IGEditorDelegate::LayoutUI(IGraphics* graphics)
 
 void IGEditorDelegate::OnUIOpen()
 {
+  SendCurrentParamValuesFromDelegate();
+}
+
+void IGEditorDelegate::SendCurrentParamValuesFromDelegate()
+{
   for (int i = 0; i < NParams(); ++i)
     if (const IParam* param = GetParam(i))
       SendParameterValueFromDelegate(i, param->GetNormalized(), true);

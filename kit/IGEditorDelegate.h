@@ -56,6 +56,9 @@ public:
   virtual void LayoutUI(IGraphics* graphics);
   // Every parameter's value into its controls (the window layer calls it after LayoutUI).
   virtual void OnUIOpen();
+  // Every parameter's current value into the open editor's controls, after a state or
+  // preset has replaced them all. Main thread.
+  void SendCurrentParamValuesFromDelegate();
 
   // The host's scale factor (positive and finite, else ignored): applied to an open
   // editor, and kept for every editor opened later, since hosts set it before the

@@ -425,6 +425,7 @@ bool IPlugCLAP::stateLoad(const clap_istream_t* stream)
     return false;
 
   OnRestoreState();
+  SendCurrentParamValuesFromDelegate();
   if (canUseHostParams())
     hostParams()->rescan(host(), CLAP_PARAM_RESCAN_VALUES);
   return true;
@@ -441,6 +442,7 @@ bool IPlugCLAP::presetLoadFromLocation(uint32_t locationKind, const char* locati
   const std::optional<int> idx = ParsePresetLoadKey(loadKey);
   if (!idx || !RestorePreset(*idx))
     return ReportPresetLoadError(CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, loadKey);
+  SendCurrentParamValuesFromDelegate();
 
   if (canUseHostParams())
     hostParams()->rescan(host(), CLAP_PARAM_RESCAN_VALUES);

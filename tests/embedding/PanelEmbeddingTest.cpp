@@ -73,6 +73,28 @@ Changed Compare(const Picture& a, const Picture& b)
   return c;
 }
 
+// Whether a panel pixel lies on an LED's glow, a needle meter or a marker's circle.
+bool OnDisplay(int x, int y)
+{
+  for (const auto& led : quorvel::panel::kLEDs)
+    if (x >= led.x && x < led.x + kGlowSize && y >= led.y && y < led.y + kGlowSize)
+      return true;
+  for (const auto& meter : quorvel::panel::kMeters)
+    if (x >= meter.x && x < meter.x + kOuterMeterWidth && y >= meter.y && y < meter.y + kOuterMeterHeight)
+      return true;
+  const float dx = x + 0.5f - quorvel::panel::kMarkerCentreX, dy = y + 0.5f - quorvel::panel::kMarkerCentreY;
+  return dx * dx + dy * dy <= kMeterRadius * kMeterRadius;
+}
+
+int ChangedAwayFromDisplays(const Picture& a, const Picture& b)
+{
+  int changed = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      changed += a.At(x, y) != b.At(x, y) && !OnDisplay(x, y);
+  return changed;
+}
+
 class PanelInHost : public HostedQuorvel
 {
 protected:
@@ -227,21 +249,7 @@ TEST_F(PanelInHost, AudioMovesTheMetersAndLightsTheLEDsAndNothingElse)
   const Changed c = Compare(quiet, loud);
   EXPECT_GT(c.count, 0) << "the panel did not move";
   // Every changed pixel lies on an LED's glow, a meter or a marker's circle.
-  auto onDisplay = [](int x, int y) {
-    for (const auto& led : quorvel::panel::kLEDs)
-      if (x >= led.x && x < led.x + kGlowSize && y >= led.y && y < led.y + kGlowSize)
-        return true;
-    for (const auto& meter : quorvel::panel::kMeters)
-      if (x >= meter.x && x < meter.x + kOuterMeterWidth && y >= meter.y && y < meter.y + kOuterMeterHeight)
-        return true;
-    const float dx = x + 0.5f - quorvel::panel::kMarkerCentreX, dy = y + 0.5f - quorvel::panel::kMarkerCentreY;
-    return dx * dx + dy * dy <= kMeterRadius * kMeterRadius;
-  };
-  int outside = 0;
-  for (int y = 0; y < quiet.height; ++y)
-    for (int x = 0; x < quiet.width; ++x)
-      outside += quiet.At(x, y) != loud.At(x, y) && !onDisplay(x, y);
-  EXPECT_EQ(outside, 0) << "pixels changed away from the LEDs and meters";
+  EXPECT_EQ(ChangedAwayFromDisplays(quiet, loud), 0) << "pixels changed away from the LEDs and meters";
   gui->destroy(p);
 }
 
@@ -258,6 +266,20 @@ TEST_F(PanelInHost, AChangeFromTheHostMovesItsKnob)
   // The resonance knob: 20 pixels at (49, 48), its value bubble not shown.
   EXPECT_GT(c.count, 0);
   EXPECT_TRUE(c.Within(45, 44, 73, 72)) << "changed " << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
+  gui->destroy(p);
+}
+
+TEST_F(PanelInHost, APresetLoadedByTheHostMovesTheKnobs)
+{
+  Embed(parent);
+  Process(1, 0.0, nullptr);
+  const Picture before = Grab();
+  const auto* presetLoad = instance().Extension<clap_plugin_preset_load_t>(CLAP_EXT_PRESET_LOAD);
+  ASSERT_NE(presetLoad, nullptr);
+  ASSERT_TRUE(presetLoad->from_location(p, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "3"));
+  Process(1, 0.0, nullptr);
+  const Picture after = Grab();
+  EXPECT_GT(ChangedAwayFromDisplays(before, after), 0) << "no knob or switch moved";
   gui->destroy(p);
 }
 
