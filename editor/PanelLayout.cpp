@@ -59,8 +59,8 @@ void LayoutPanel(ig::IGraphics& g, std::function<void()> manualAction)
   g.LoadFont(kFontID, kFontFile);
 
   std::array<ig::IBitmap, kNumStrips> strips;
-  for (size_t i = 0; i < kStrips.size(); ++i)
-    strips[i] = g.LoadBitmap(kStrips[i].name, kStrips[i].frames, false, 0);
+  for (size_t i = 0; i < strips.size(); ++i)
+    strips[i] = g.LoadBitmap(quorvel::art::kStrips[i].name.data(), quorvel::art::kStrips[i].frames, false, 0);
 
   g.AttachControl(new ig::IBitmapControl(0, 0, strips[kStripBackground]));
   for (const DisplayRow& row : kLEDs)

@@ -9,6 +9,7 @@
 
 #include "editor/ControlTags.h"
 #include "plugin/QuorvelParams.h"
+#include "resources/PanelArt.h"
 
 #include <array>
 #include <functional>
@@ -20,38 +21,6 @@ class IGraphics;
 
 namespace quorvel::panel
 {
-
-struct StripRow
-{
-  const char* name;
-  int frames;
-};
-
-// Loaded in this order.
-inline constexpr std::array<StripRow, 22> kStrips = {{
-    {"bg.png", 1},
-    {"glow_r.png", 1},
-    {"glow_y.png", 1},
-    {"glow_g.png", 1},
-    {"knob-cap-stack.png", 136},
-    {"tiny-knob-stack.png", 136},
-    {"big-knob-stack.png", 136},
-    {"env-slider.png", 50},
-    {"mod-switch-L.png", 5},
-    {"mod-switch-R.png", 5},
-    {"filter-shape-sw.png", 3},
-    {"phaser-stereo-sw.png", 2},
-    {"chorus-stereo-sw.png", 2},
-    {"VU-stack-outer.png", 101},
-    {"VU-stack-inner.png", 101},
-    {"toggle-v.png", 2},
-    {"toggle-h.png", 2},
-    {"trim-stack.png", 62},
-    {"lfo-stack.png", 41},
-    {"motor-button-stack.png", 2},
-    {"sidechain-toggle.png", 2},
-    {"sync-toggle.png", 2},
-}};
 
 enum EStrip
 {
@@ -79,7 +48,8 @@ enum EStrip
   kStripSync,
   kNumStrips
 };
-static_assert(kNumStrips == kStrips.size());
+// The strips in the order the layout loads them, with their frame counts, are the art's own table.
+static_assert(kNumStrips == quorvel::art::kStrips.size());
 
 // An LED or a needle meter: a glow or a meter strip at (x, y).
 struct DisplayRow
