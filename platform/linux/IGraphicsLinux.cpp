@@ -6,21 +6,17 @@
 
 #include "IGraphicsLinux.h"
 
-#include "GLTexturePresenter.h"
 #include "IGEditorDelegate.h"
+#include "IGraphicsLinuxImpl.h"
 #include "IPlugTimer.h"
-#include "LinuxInput.h"
 #include "LinuxWindowMetrics.h"
 #include "XErrorHandler.h"
 
-#include <GL/glx.h>
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <limits>
-#include <mutex>
 
 namespace iplug::igraphics
 {
@@ -32,66 +28,11 @@ using linux_window::ToPixel;
 namespace
 {
 
-// Atoms interned at every opening, in this order.
-enum EAtom
-{
-  kAtomClipboard,
-  kAtomUTF8String,
-  kAtomTargets,
-  kAtomText,
-  kAtomIPlugClipboard,
-  kAtomXdndAware,
-  kAtomXdndEnter,
-  kAtomXdndPosition,
-  kAtomXdndStatus,
-  kAtomXdndTypeList,
-  kAtomXdndActionCopy,
-  kAtomXdndDrop,
-  kAtomXdndLeave,
-  kAtomXdndFinished,
-  kAtomXdndProxy,
-  kAtomXdndSelection,
-  kAtomTextUriList,
-  kAtomIPlugXdndSelection,
-  kNumAtoms
-};
-
-const char* const kAtomNames[kNumAtoms] = {
-    "CLIPBOARD", "UTF8_STRING",  "TARGETS",    "TEXT",          "IPLUG_CLIPBOARD", "XdndAware",
-    "XdndEnter", "XdndPosition", "XdndStatus", "XdndTypeList",  "XdndActionCopy",  "XdndDrop",
-    "XdndLeave", "XdndFinished", "XdndProxy",  "XdndSelection", "text/uri-list",   "IPLUG_XDND_SELECTION",
-};
-
-constexpr long kXdndVersion = 5;
 constexpr long kEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             ExposureMask | StructureNotifyMask | FocusChangeMask;
 static_assert(kEventMask == 0x22804F);
 
 } // namespace
-
-struct IGraphicsLinux::Impl
-{
-  std::recursive_mutex mMutex; // the window lock
-  Display* mDisplay = nullptr;
-  Window mWindow = 0;
-  Window mParentWindow = 0;
-  Colormap mColormap = 0;
-  GLXContext mGLContext = nullptr;
-  bool mViewInitialized = false;
-  bool mTopLevel = false;
-  Atom mWMDeleteWindow = 0;
-  XIM mInputMethod = nullptr;
-  XIC mInputContext = nullptr;
-  Cursor mCursor = 0;
-  Cursor mBlankCursor = 0;
-  Atom mAtoms[kNumAtoms] = {};
-  ClickMemory mLastClick;
-  float mLastMouseX = 0.f;
-  float mLastMouseY = 0.f;
-  linux_window::GLTexturePresenter mPresenter;
-
-  bool IsOpen() const { return mDisplay && mWindow; }
-};
 
 IGraphicsLinux::IGraphicsLinux(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
   : IGraphicsCairo(dlg, w, h, fps, scale),

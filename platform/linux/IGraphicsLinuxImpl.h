@@ -1,0 +1,74 @@
+#pragma once
+// The X state of one editor window, shared by the files that make up IGraphicsLinux
+// (the window itself, the clipboard, file drops). Private to platform/linux: it brings
+// Xlib's and GLX's macros with it.
+
+#include "GLTexturePresenter.h"
+#include "IGraphicsLinux.h"
+#include "LinuxInput.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include <mutex>
+
+namespace iplug::igraphics
+{
+
+// Atoms interned at every opening, in this order.
+enum EAtom
+{
+  kAtomClipboard,
+  kAtomUTF8String,
+  kAtomTargets,
+  kAtomText,
+  kAtomIPlugClipboard,
+  kAtomXdndAware,
+  kAtomXdndEnter,
+  kAtomXdndPosition,
+  kAtomXdndStatus,
+  kAtomXdndTypeList,
+  kAtomXdndActionCopy,
+  kAtomXdndDrop,
+  kAtomXdndLeave,
+  kAtomXdndFinished,
+  kAtomXdndProxy,
+  kAtomXdndSelection,
+  kAtomTextUriList,
+  kAtomIPlugXdndSelection,
+  kNumAtoms
+};
+
+inline const char* const kAtomNames[kNumAtoms] = {
+    "CLIPBOARD", "UTF8_STRING",  "TARGETS",    "TEXT",          "IPLUG_CLIPBOARD", "XdndAware",
+    "XdndEnter", "XdndPosition", "XdndStatus", "XdndTypeList",  "XdndActionCopy",  "XdndDrop",
+    "XdndLeave", "XdndFinished", "XdndProxy",  "XdndSelection", "text/uri-list",   "IPLUG_XDND_SELECTION",
+};
+
+inline constexpr long kXdndVersion = 5;
+
+struct IGraphicsLinux::Impl
+{
+  std::recursive_mutex mMutex; // the window lock
+  Display* mDisplay = nullptr;
+  Window mWindow = 0;
+  Window mParentWindow = 0;
+  Colormap mColormap = 0;
+  GLXContext mGLContext = nullptr;
+  bool mViewInitialized = false;
+  bool mTopLevel = false;
+  Atom mWMDeleteWindow = 0;
+  XIM mInputMethod = nullptr;
+  XIC mInputContext = nullptr;
+  Cursor mCursor = 0;
+  Cursor mBlankCursor = 0;
+  Atom mAtoms[kNumAtoms] = {};
+  linux_input::ClickMemory mLastClick;
+  float mLastMouseX = 0.f;
+  float mLastMouseY = 0.f;
+  linux_window::GLTexturePresenter mPresenter;
+
+  bool IsOpen() const { return mDisplay && mWindow; }
+};
+
+} // namespace iplug::igraphics
