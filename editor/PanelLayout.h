@@ -81,16 +81,24 @@ inline constexpr std::array<DisplayRow, 17> kLEDs = {{
     {550, -3, kStripGlowGreen, kTagPhaserOnLED},
 }};
 
-inline constexpr std::array<DisplayRow, 2> kMeters = {{
-    {317, 25, kStripMeterOuter, kTagGateMeter},
-    {344, 52, kStripMeterInner, kTagFollowerMeter},
-}};
+// Each meter is placed so that its needle's pivot lands on the meters' common centre
+// (the outer one at 317, 25, the inner one at 344, 52).
+constexpr DisplayRow MeterAtCentre(EStrip strip, EControlTags tag)
+{
+  const art::StripArt& meter = art::kStrips[strip];
+  return {art::kMeterCentreX - meter.pivotX, art::kMeterCentreY - meter.pivotY, strip, tag};
+}
 
-// Radial markers: short lines on circles about the meters' common centre.
-inline constexpr float kMarkerCentreX = 397.f;
-inline constexpr float kMarkerCentreY = 106.f;
-inline constexpr double kMarkerAngleMin = -0.6 * 3.14159265358979323846;
-inline constexpr double kMarkerAngleMax = 0.55 * 3.14159265358979323846;
+inline constexpr std::array<DisplayRow, 2> kMeters = {
+    MeterAtCentre(kStripMeterOuter, kTagGateMeter),
+    MeterAtCentre(kStripMeterInner, kTagFollowerMeter),
+};
+
+// Radial markers: short lines on circles about the meters' common centre, over the same arc.
+inline constexpr float kMarkerCentreX = art::kMeterCentreX;
+inline constexpr float kMarkerCentreY = art::kMeterCentreY;
+inline constexpr double kMarkerAngleMin = art::kMeterAngleMin;
+inline constexpr double kMarkerAngleMax = art::kMeterAngleMax;
 inline constexpr float kMarkerOpacity = 0.85f;
 
 enum class EMarkerColour

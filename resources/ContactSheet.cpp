@@ -91,8 +91,9 @@ void Panel(cairo_t* cr, Images& images, double ox, double oy, int scale)
   int i = 0;
   for (const LedPlace& led : LedPlaces())
     Blit(cr, images, Strip(led.strip), 0, led.x, led.y, scale, (i++ % 3) * 0.5, true);
-  Blit(cr, images, Strip("VU-stack-outer.png"), 62, 317, 25, scale);
-  Blit(cr, images, Strip("VU-stack-inner.png"), 40, 344, 52, scale);
+  const auto& meters = quorvel::panel::kMeters;
+  Blit(cr, images, kStrips[meters[0].strip], 62, meters[0].x, meters[0].y, scale);
+  Blit(cr, images, kStrips[meters[1].strip], 40, meters[1].x, meters[1].y, scale);
   RadialMarker(cr, MeterValueOfDb(-18), 30, 52, Hex(0xff0000), scale);
   RadialMarker(cr, MeterValueOfDb(-3), 30, 52, Hex(0xffff00), scale);
   RadialMarker(cr, MeterValueOfDb(-15), 63, 77, Hex(0xff0000), scale);

@@ -2,6 +2,8 @@
 
 #include "PanelArt.h"
 
+#include "editor/PanelLayout.h"
+
 #include <array>
 
 namespace quorvel::art
@@ -12,76 +14,112 @@ namespace
 
 using enum LabelSide;
 
-// clang-format off
-constexpr std::array<ControlPlace, 58> kControls = {{
-  {"motor-button-stack.png", 358, 160, "",          kNone,  false},
-  {"trim-stack.png",         376,  86, "",          kNone,  false},
-  {"sidechain-toggle.png",   290, 199, "SIDECHAIN", kAbove, false},
-  {"sync-toggle.png",        536,  74, "SYNC",      kAbove, false},
-  {"sync-toggle.png",        473, 171, "SYNC",      kAbove, false},
-  {"lfo-stack.png",          498,  88, "SHAPE",     kRight, true},
-  {"lfo-stack.png",          494, 185, "SHAPE",     kRight, true},
-  {"toggle-h.png",            83,   5, "",          kNone,  false},
-  {"toggle-v.png",             1, 190, "",          kNone,  false},
-  {"toggle-h.png",           125, 333, "",          kNone,  false},
-  {"toggle-h.png",           573,   5, "",          kNone,  false},
-  {"filter-shape-sw.png",    181,   6, "",          kNone,  false},
-  {"phaser-stereo-sw.png",   689,   6, "WIDE",      kRight, false},
-  {"chorus-stereo-sw.png",   248, 333, "WIDE",      kRight, false},
-  {"mod-switch-L.png",        98,  86, "",          kNone,  false},
-  {"mod-switch-L.png",        43, 202, "",          kNone,  false},
-  {"mod-switch-L.png",       117, 285, "",          kNone,  false},
-  {"mod-switch-L.png",       252, 285, "",          kNone,  false},
-  {"mod-switch-R.png",       541, 283, "",          kNone,  false},
-  {"mod-switch-R.png",       677, 306, "",          kNone,  false},
-  {"mod-switch-R.png",       577, 172, "",          kNone,  false},
-  {"mod-switch-R.png",       653, 212, "",          kNone,  false},
-  {"mod-switch-R.png",       728, 172, "",          kNone,  false},
-  {"knob-cap-stack.png",     104,  64, "MOD",       kRight, true},
-  {"knob-cap-stack.png",      50, 182, "MOD",       kRight, true},
-  {"knob-cap-stack.png",     260, 264, "MOD",       kRight, true},
-  {"knob-cap-stack.png",     126, 264, "MOD",       kRight, true},
-  {"knob-cap-stack.png",     553, 263, "MOD",       kRight, true},
-  {"knob-cap-stack.png",     691, 284, "MOD",       kRight, true},
-  {"knob-cap-stack.png",     590, 148, "MOD",       kRight, true},
-  {"knob-cap-stack.png",     666, 189, "MOD",       kRight, true},
-  {"knob-cap-stack.png",     743, 148, "MOD",       kRight, true},
-  {"big-knob-stack.png",     174,  64, "CUTOFF",    kBelow, true},
-  {"big-knob-stack.png",     140, 155, "DRIVE",     kBelow, true},
-  {"tiny-knob-stack.png",    187, 289, "WET",       kBelow, true},
-  {"big-knob-stack.png",     209, 216, "DELAY",     kBelow, true},
-  {"tiny-knob-stack.png",    495, 282, "LEVEL",     kBelow, true},
-  {"tiny-knob-stack.png",    754, 251, "WET",       kBelow, true},
-  {"tiny-knob-stack.png",    593,  70, "FREQ 1",    kBelow, true},
-  {"tiny-knob-stack.png",    668, 109, "FREQ 2",    kBelow, true},
-  {"tiny-knob-stack.png",    745,  70, "FREQ 3",    kBelow, true},
-  {"knob-cap-stack.png",      16,  92, "HIGH PASS", kBelow, true},
-  {"knob-cap-stack.png",      49,  48, "RESONANCE", kBelow, true},
-  {"toggle-v.png",           204, 140, "FEEDBACK",  kBelow, false},
-  {"tiny-knob-stack.png",     68, 282, "SPREAD",    kBelow, true},
-  {"knob-cap-stack.png",     664,  45, "FEEDBACK",  kBelow, true},
-  {"knob-cap-stack.png",     255,  81, "SPEED",     kBelow, true},
-  {"tiny-knob-stack.png",    269, 136, "FLOOR",     kBelow, true},
-  {"tiny-knob-stack.png",    275,  30, "CEILING",   kBelow, true},
-  {"knob-cap-stack.png",     501,  35, "RATE",      kBelow, true},
-  {"knob-cap-stack.png",     501, 134, "RATE",      kBelow, true},
-  {"knob-cap-stack.png",     415, 223, "THRESHOLD", kBelow, true},
-  {"tiny-knob-stack.png",    354, 201, "HYST",      kLeft,  true},
-  {"tiny-knob-stack.png",    336, 238, "HOLD",      kLeft,  true},
-  {"env-slider.png",         352, 273, "A",         kBelow, false},
-  {"env-slider.png",         378, 273, "D",         kBelow, false},
-  {"env-slider.png",         403, 273, "S",         kBelow, false},
-  {"env-slider.png",         428, 273, "R",         kBelow, false},
-}};
+// What the background prints round a parameter's control: its legend, on which side, and
+// whether a scale of dots surrounds it. Controls not listed get neither.
+struct Legend
+{
+  EParams param;
+  const char* label;
+  LabelSide side;
+  bool scale;
+};
 
-constexpr std::array<LedPlace, 17> kLeds = {{
-  {"glow_r.png", 137,  25}, {"glow_r.png",  93, 168}, {"glow_r.png", 215, 271}, {"glow_r.png", 164, 240},
-  {"glow_r.png", 506, 228}, {"glow_r.png", 705, 243}, {"glow_r.png", 583, 100}, {"glow_r.png", 659, 138},
-  {"glow_r.png", 734, 100}, {"glow_r.png", 605, 269}, {"glow_r.png", 383, 189}, {"glow_y.png", 376, 206},
-  {"glow_g.png", 373, 222}, {"glow_g.png",  59,  -3}, {"glow_g.png",  -3, 167}, {"glow_g.png", 101, 325},
-  {"glow_g.png", 550,  -3},
+// clang-format off
+constexpr std::array<Legend, 42> kLegends = {{
+  {kSidechainDetector, "SIDECHAIN", kAbove, false},
+  {kLFO1TempoSync, "SYNC", kAbove, false},
+  {kLFO2TempoSync, "SYNC", kAbove, false},
+  {kLFO1Shape, "SHAPE", kRight, true},
+  {kLFO2Shape, "SHAPE", kRight, true},
+  {kPhaserSuperStereo, "WIDE", kRight, false},
+  {kChorusSuperStereo, "WIDE", kRight, false},
+  {kCutoffFilterModulationStrength, "MOD", kRight, true},
+  {kDriveModulationStrength, "MOD", kRight, true},
+  {kChorusWetModulationStrength, "MOD", kRight, true},
+  {kChorusDelayModulationStrength, "MOD", kRight, true},
+  {kOutputModulationStrength, "MOD", kRight, true},
+  {kPhaserWetModulationStrength, "MOD", kRight, true},
+  {kPhaserFrequency1ModulationStrength, "MOD", kRight, true},
+  {kPhaserFrequency2ModulationStrength, "MOD", kRight, true},
+  {kPhaserFrequency3ModulationStrength, "MOD", kRight, true},
+  {kCutoffFilterFrequency, "CUTOFF", kBelow, true},
+  {kDrive, "DRIVE", kBelow, true},
+  {kChorusWet, "WET", kBelow, true},
+  {kChorusDelay, "DELAY", kBelow, true},
+  {kOutput, "LEVEL", kBelow, true},
+  {kPhaserWet, "WET", kBelow, true},
+  {kPhaserFrequency1, "FREQ 1", kBelow, true},
+  {kPhaserFrequency2, "FREQ 2", kBelow, true},
+  {kPhaserFrequency3, "FREQ 3", kBelow, true},
+  {kHighPassFrequency, "HIGH PASS", kBelow, true},
+  {kResonance, "RESONANCE", kBelow, true},
+  {kDriveFeedback, "FEEDBACK", kBelow, false},
+  {kChorusSpread, "SPREAD", kBelow, true},
+  {kPhaserFeedback, "FEEDBACK", kBelow, true},
+  {kEnvelopeFollowerSpeed, "SPEED", kBelow, true},
+  {kEnvelopeFollowerFloor, "FLOOR", kBelow, true},
+  {kEnvelopeFollowerCeiling, "CEILING", kBelow, true},
+  {kLFO1Rate, "RATE", kBelow, true},
+  {kLFO2Rate, "RATE", kBelow, true},
+  {kADSRGateOnThreshold, "THRESHOLD", kBelow, true},
+  {kADSRGateHysteresis, "HYST", kLeft, true},
+  {kADSRGateHold, "HOLD", kLeft, true},
+  {kADSRAttack, "A", kBelow, false},
+  {kADSRDecay, "D", kBelow, false},
+  {kADSRSustain, "S", kBelow, false},
+  {kADSRRelease, "R", kBelow, false},
 }};
 // clang-format on
+
+consteval Legend LegendOf(EParams param)
+{
+  for (const Legend& legend : kLegends)
+    if (legend.param == param)
+      return legend;
+  return {param, "", kNone, false};
+}
+
+// The places come from the editor's own layout table, so the legends and scales drawn into
+// the background can never drift from where the controls are attached.
+consteval std::array<ControlPlace, panel::kParamControls.size()> MakeControlPlaces()
+{
+  std::array<ControlPlace, panel::kParamControls.size()> places{};
+  for (size_t i = 0; i < places.size(); ++i)
+  {
+    const panel::ParamRow& row = panel::kParamControls[i];
+    const Legend legend = LegendOf(row.param);
+    places[i] = {kStrips[row.strip].name, row.x, row.y, legend.label, legend.side, legend.scale};
+  }
+  return places;
+}
+
+consteval std::array<LedPlace, panel::kLEDs.size()> MakeLedPlaces()
+{
+  std::array<LedPlace, panel::kLEDs.size()> places{};
+  for (size_t i = 0; i < places.size(); ++i)
+    places[i] = {kStrips[panel::kLEDs[i].strip].name, panel::kLEDs[i].x, panel::kLEDs[i].y};
+  return places;
+}
+
+consteval bool EveryLegendNamesOneControlOnce()
+{
+  for (const Legend& legend : kLegends)
+  {
+    int controls = 0;
+    for (const panel::ParamRow& row : panel::kParamControls)
+      controls += row.param == legend.param;
+    int legends = 0;
+    for (const Legend& other : kLegends)
+      legends += other.param == legend.param;
+    if (controls != 1 || legends != 1)
+      return false;
+  }
+  return true;
+}
+static_assert(EveryLegendNamesOneControlOnce());
+
+constexpr std::array<ControlPlace, panel::kParamControls.size()> kControls = MakeControlPlaces();
+constexpr std::array<LedPlace, panel::kLEDs.size()> kLeds = MakeLedPlaces();
 
 } // namespace
 

@@ -1,7 +1,9 @@
-// Where the panel's controls sit, as the editor layout attaches them: the background is drawn
+// Where the panel's controls sit, read from the editor's layout tables: the background is drawn
 // round these places (legends, scales, LED lenses), and the layout check proves that no
 // control covers another or a legend.
 #pragma once
+
+#include "editor/PanelLayout.h"
 
 #include <span>
 #include <string_view>
@@ -45,6 +47,7 @@ struct Rect
 Rect PlaceRect(const ControlPlace& place);
 
 // The manual hot spot: a click area the background marks with the maker's plate.
-inline constexpr Rect kManualHotspot = {375, 137, 415, 151};
+inline constexpr Rect kManualHotspot = {panel::kManualHotspot[0], panel::kManualHotspot[1], panel::kManualHotspot[2],
+                                        panel::kManualHotspot[3]};
 
 } // namespace quorvel::art
