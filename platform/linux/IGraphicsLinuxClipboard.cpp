@@ -3,8 +3,10 @@
 // paste from another owner converts the selection into this window's own property and
 // polls for the owner's answer alone, for about 100 ms of idle time: every other event,
 // a second Ctrl+V included, stays queued for the tick, so no paste ever runs inside
-// another. Answers to earlier pastes that gave up are dropped before converting; without
-// a server time stamp for the request, that is the only way to tell them apart.
+// another. A conversion made at CurrentTime carries no time stamp that could tell its
+// answer from a late one to an earlier paste that gave up, so before converting such
+// answers are dropped with the data they left behind, and an answer whose data is gone
+// is passed over.
 
 #include "IGraphicsLinux.h"
 
@@ -72,7 +74,10 @@ ReadResult ReadAnswer(Display* display, Window window, Atom property, WDL_String
     XFree(data);
   // A read that left a remainder deleted nothing: the oversized text is not kept.
   if (status == Success && remaining != 0)
+  {
     XDeleteProperty(display, window, property);
+    XFlush(display);
+  }
   return result;
 }
 

@@ -93,6 +93,9 @@ protected:
     window = XWindowOf(editor->OpenWindow(reinterpret_cast<void*>(parent)));
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(host.WaitForPixel(window, 300, 150, RGB(kBlue)));
+    // Keys go to the control under the pointer.
+    XWarpPointer(host.display(), None, DefaultRootWindow(host.display()), 0, 0, 0, 0, 300, 150);
+    XSync(host.display(), False);
     clipboard = client.AtomOf("CLIPBOARD");
     utf8 = client.AtomOf("UTF8_STRING");
     ourProperty = client.AtomOf("IPLUG_CLIPBOARD");
@@ -128,21 +131,15 @@ protected:
     EXPECT_EQ(request->property, ourProperty);
   }
 
-  // Ctrl+V with the pointer over the panel, from the other client; unless sent at once,
-  // it goes together with the client's next requests.
-  void SendCtrlV(bool now = true)
+  // Ctrl+V from the other client (the pointer is over the panel).
+  void SendCtrlV()
   {
-    XWarpPointer(host.display(), None, DefaultRootWindow(host.display()), 0, 0, 0, 0, 300, 150);
-    XSync(host.display(), False);
     XEvent key{};
     key.xkey.type = KeyPress;
     key.xkey.keycode = XKeysymToKeycode(client.display(), XK_v);
     key.xkey.state = ControlMask;
     key.xkey.same_screen = True;
-    if (now)
-      client.SendTo(window, key);
-    else
-      client.Post(window, key);
+    client.SendTo(window, key);
   }
 
   void SendClick()
@@ -277,9 +274,12 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
       {"incremental", incrSize, false, "INCR", 32, {false, "unchanged"}},
       {"refused", "", true, nullptr, 8, {false, "unchanged"}},
   };
+  const Atom staging = client.AtomOf("STAGED");
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
+    if (!c.refuse)
+      client.Stage(window, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
     std::future<Pasted> paste = PasteMeanwhile();
     const std::optional<XSelectionRequestEvent> request = client.TakeRequest();
     ExpectPasteRequest(request);
@@ -288,7 +288,7 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
     if (c.refuse)
       client.Refuse(*request);
     else
-      client.Answer(*request, c.bytes, c.type ? client.AtomOf(c.type) : 0, c.format);
+      client.AnswerStaged(*request, staging);
     const Pasted pasted = paste.get();
     EXPECT_EQ(pasted.ok, c.expected.ok);
     EXPECT_EQ(pasted.text.size(), c.expected.text.size());
@@ -348,10 +348,15 @@ TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
   ASSERT_TRUE(first);
   ASSERT_TRUE(WaitLog(2)); // the owner stayed silent: the paste gave up
 
-  // The next Ctrl+V and, right behind it, the late answer to the first request: the
-  // paste starts with that answer queued.
-  SendCtrlV(false);
+  // The next Ctrl+V and, right behind it, late answers to the first request, its text and
+  // a refusal. The other client holds the server meanwhile: the paste starts with them
+  // all queued.
+  XGrabServer(client.display());
+  SendCtrlV();
   client.Answer(*first, "stale");
+  client.Refuse(*first);
+  XUngrabServer(client.display());
+  XSync(client.display(), False);
   const std::optional<XSelectionRequestEvent> second = client.TakeRequest();
   ExpectPasteRequest(second);
   ASSERT_TRUE(second);

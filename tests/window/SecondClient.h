@@ -59,16 +59,29 @@ public:
   }
 
   // Writes the data into the requestor's property and tells it so.
-  void Answer(const XSelectionRequestEvent& request, const std::string& bytes, Atom type = 0, int format = 8)
+  void Answer(const XSelectionRequestEvent& request, const std::string& bytes)
   {
-    // Xlib takes 32-bit items as longs.
-    const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
-    const int items = static_cast<int>(bytes.size() / unit);
-    XChangeProperty(mDisplay, request.requestor, request.property, type ? type : request.target, format,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(bytes.data()), items);
+    Write(request.requestor, request.property, bytes, request.target, 8);
     Notify(request, request.property);
   }
   void Refuse(const XSelectionRequestEvent& request) { Notify(request, None); }
+
+  // A large answer takes a busy server longer to receive than a requestor waits. It is
+  // written beforehand into another property of the requestor's window and swapped into
+  // the requested one when the request comes, which costs the server no copying.
+  void Stage(Window requestor, Atom staging, const std::string& bytes, Atom type, int format = 8)
+  {
+    Write(requestor, staging, bytes, type, format);
+    XSync(mDisplay, False);
+  }
+  void AnswerStaged(const XSelectionRequestEvent& request, Atom staging)
+  {
+    Write(request.requestor, request.property, "", request.target, 8); // both must exist to swap
+    Atom swapped[] = {request.property, staging};
+    XRotateWindowProperties(mDisplay, request.requestor, swapped, 2, 1);
+    XDeleteProperty(mDisplay, request.requestor, staging);
+    Notify(request, request.property);
+  }
 
   // A SelectionNotify naming the property, with nothing written.
   void Notify(const XSelectionRequestEvent& request, Atom property)
@@ -157,19 +170,23 @@ public:
 
   // ---- As any client
   // Sends the event to the window (its creator receives it) and waits until the server
-  // has passed it on; Post leaves it in this client's buffer, to go with what follows.
-  void Post(Window w, XEvent event)
+  // has passed it on.
+  void SendTo(Window w, XEvent event)
   {
     event.xany.window = w;
     XSendEvent(mDisplay, w, False, NoEventMask, &event);
-  }
-  void SendTo(Window w, const XEvent& event)
-  {
-    Post(w, event);
     XSync(mDisplay, False);
   }
 
 private:
+  void Write(Window w, Atom property, const std::string& bytes, Atom type, int format)
+  {
+    // Xlib takes 32-bit items as longs.
+    const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+    XChangeProperty(mDisplay, w, property, type, format, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size() / unit));
+  }
+
   Display* mDisplay = nullptr;
   Window mWindow = 0;
 };
