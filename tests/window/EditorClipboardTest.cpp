@@ -121,14 +121,19 @@ protected:
     return std::async(std::launch::async, [this] { return Paste(); });
   }
 
-  // The request that a paste sends the owner: UTF-8 into the editor's own property.
-  void ExpectPasteRequest(const std::optional<XSelectionRequestEvent>& request)
+  // The other owner's next request, which a paste makes for UTF-8 into the editor's own
+  // property.
+  std::optional<XSelectionRequestEvent> TakePasteRequest()
   {
-    ASSERT_TRUE(request.has_value());
-    EXPECT_EQ(request->requestor, window);
-    EXPECT_EQ(request->selection, clipboard);
-    EXPECT_EQ(request->target, utf8);
-    EXPECT_EQ(request->property, ourProperty);
+    const std::optional<XSelectionRequestEvent> request = client.TakeRequest();
+    if (request)
+    {
+      EXPECT_EQ(request->requestor, window);
+      EXPECT_EQ(request->selection, clipboard);
+      EXPECT_EQ(request->target, utf8);
+      EXPECT_EQ(request->property, ourProperty);
+    }
+    return request;
   }
 
   // Ctrl+V from the other client (the pointer is over the panel).
@@ -281,10 +286,8 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
     if (!c.refuse)
       client.Stage(window, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
     std::future<Pasted> paste = PasteMeanwhile();
-    const std::optional<XSelectionRequestEvent> request = client.TakeRequest();
-    ExpectPasteRequest(request);
-    if (!request)
-      return;
+    const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
+    ASSERT_TRUE(request);
     if (c.refuse)
       client.Refuse(*request);
     else
@@ -307,7 +310,7 @@ TEST_F(EditorClipboard, APasteGivesUpOnASilentOwnerAndFindsNothingWithoutOne)
   EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
   EXPECT_FALSE(pasted.ok);
   EXPECT_EQ(pasted.text, "unchanged");
-  ExpectPasteRequest(client.TakeRequest());
+  EXPECT_TRUE(TakePasteRequest());
 
   XSetSelectionOwner(client.display(), clipboard, None, CurrentTime);
   XSync(client.display(), False);
@@ -322,15 +325,13 @@ TEST_F(EditorClipboard, APasteLeavesOtherEventsQueuedAndNeverRunsInsideAnother)
 {
   ASSERT_TRUE(client.Own(clipboard));
   SendCtrlV();
-  const std::optional<XSelectionRequestEvent> first = client.TakeRequest();
-  ExpectPasteRequest(first);
+  const std::optional<XSelectionRequestEvent> first = TakePasteRequest();
   ASSERT_TRUE(first);
   SendClick();
   SendCtrlV();
   client.Answer(*first, "first");
 
-  const std::optional<XSelectionRequestEvent> second = client.TakeRequest();
-  ExpectPasteRequest(second);
+  const std::optional<XSelectionRequestEvent> second = TakePasteRequest();
   ASSERT_TRUE(second);
   client.Answer(*second, "second");
 
@@ -343,8 +344,7 @@ TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
 {
   ASSERT_TRUE(client.Own(clipboard));
   SendCtrlV();
-  const std::optional<XSelectionRequestEvent> first = client.TakeRequest();
-  ExpectPasteRequest(first);
+  const std::optional<XSelectionRequestEvent> first = TakePasteRequest();
   ASSERT_TRUE(first);
   ASSERT_TRUE(WaitLog(2)); // the owner stayed silent: the paste gave up
 
@@ -357,8 +357,7 @@ TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
   client.Refuse(*first);
   XUngrabServer(client.display());
   XSync(client.display(), False);
-  const std::optional<XSelectionRequestEvent> second = client.TakeRequest();
-  ExpectPasteRequest(second);
+  const std::optional<XSelectionRequestEvent> second = TakePasteRequest();
   ASSERT_TRUE(second);
   // An answer whose data the paste had already dropped, then the real one.
   client.Notify(*first, ourProperty);
