@@ -348,6 +348,7 @@ bool IGraphicsLinux::HandleXEvent(const XEvent& event)
       if (event.xexpose.count == 0)
         SetAllControlsDirty();
       break;
+    case SelectionRequest: HandleSelectionRequest(event); break;
     case ClientMessage:
     {
       const Atom type = event.xclient.message_type;

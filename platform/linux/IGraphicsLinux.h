@@ -67,6 +67,14 @@ public:
   void GetMouseLocation(float& x, float& y) const override;
   void ReleaseMouseCapture() override;
 
+  // ---- Clipboard (display thread; each takes the window lock)
+  // Keeps the text and takes the CLIPBOARD selection; true when this window owns it
+  // afterwards. The text outlives the window's close.
+  bool SetTextInClipboard(const char* str) override;
+  // The clipboard's text: this window's own, or another owner's answer within about
+  // 100 ms of idle waiting. False, with str unchanged, when no text was obtained.
+  bool GetTextFromClipboard(WDL_String& str) override;
+
   // ---- Display thread
   // One display tick: X events, then the dirty regions drawn and shown.
   void OnDisplayTimer();
@@ -87,6 +95,8 @@ private:
   void StartDisplayTimer();
   // Uploads the rows Draw changed and shows the image; context current, lock held.
   void PresentFrame();
+  // Answers another client's request for the clipboard; lock held.
+  void HandleSelectionRequest(const _XEvent& event);
   // A pointer event's position made logical, with its buttons and modifiers.
   IMouseInfo MouseInfoAt(int x, int y, unsigned button, unsigned state) const;
   void OnKeyEvent(const _XEvent& event);

@@ -6,6 +6,7 @@
 #include "GLTexturePresenter.h"
 #include "IGraphicsLinux.h"
 #include "LinuxInput.h"
+#include "WDL_String.h"
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
@@ -62,6 +63,7 @@ struct IGraphicsLinux::Impl
   XIC mInputContext = nullptr;
   Cursor mCursor = 0;
   Cursor mBlankCursor = 0;
+  WDL_String mClipboardText; // offered while the window owns CLIPBOARD; kept across closes
   Atom mAtoms[kNumAtoms] = {};
   linux_input::ClickMemory mLastClick;
   float mLastMouseX = 0.f;

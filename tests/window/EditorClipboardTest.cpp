@@ -1,0 +1,371 @@
+// The editor window's clipboard against a second X client on its own connection: the
+// editor's own text pasted back and served to the other client by target, refusals,
+// pastes of another owner's text (limits, zero bytes, refusals, silence), and pastes
+// started by Ctrl+V on the display thread, which leave other events queued and take no
+// late answer to an earlier paste.
+
+#include "EditorWindowHarness.h"
+#include "SecondClient.h"
+#include "XvfbEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+using namespace quorvel_test;
+using namespace std::chrono_literals;
+
+// Fills the panel; Ctrl+V pastes and a press is noted, in one log of what happened.
+class PasteControl : public IControl
+{
+public:
+  PasteControl(const IRECT& bounds)
+    : IControl(bounds)
+  {}
+
+  void Draw(IGraphics& g) override { g.FillRect(kBlue, mRECT); }
+  bool OnKeyDown(float, float, const IKeyPress& key) override
+  {
+    if (!key.C || key.VK != kVK_V)
+      return false;
+    Log("paste");
+    WDL_String text;
+    const bool pasted = GetUI()->GetTextFromClipboard(text);
+    Log(pasted ? std::string("got ") + text.Get() : std::string("nothing"));
+    return true;
+  }
+  void OnMouseDown(float, float, const IMouseMod&) override { Log("press"); }
+
+  std::vector<std::string> Entries() const
+  {
+    std::lock_guard lock(mMutex);
+    return mLog;
+  }
+
+private:
+  void Log(std::string entry)
+  {
+    std::lock_guard lock(mMutex);
+    mLog.push_back(std::move(entry));
+  }
+
+  mutable std::mutex mMutex;
+  std::vector<std::string> mLog;
+};
+
+class PasteDelegate : public IGEditorDelegate
+{
+public:
+  PasteDelegate()
+  {
+    mLayoutFunc = [this](IGraphics* g) {
+      control = static_cast<PasteControl*>(g->AttachControl(new PasteControl(IRECT(0.f, 0.f, 790.f, 350.f))));
+    };
+  }
+  PasteControl* control = nullptr;
+};
+
+struct Pasted
+{
+  bool ok = false;
+  std::string text;
+};
+
+class EditorClipboard : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    ASSERT_NE(client.display(), nullptr);
+    parent = host.MakeParent();
+    editor = std::make_unique<IGraphicsLinux>(delegate, 790, 350, 60, 1.f);
+    window = XWindowOf(editor->OpenWindow(reinterpret_cast<void*>(parent)));
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(host.WaitForPixel(window, 300, 150, RGB(kBlue)));
+    // Keys go to the control under the pointer.
+    XWarpPointer(host.display(), None, DefaultRootWindow(host.display()), 0, 0, 0, 0, 300, 150);
+    XSync(host.display(), False);
+    clipboard = client.AtomOf("CLIPBOARD");
+    utf8 = client.AtomOf("UTF8_STRING");
+    ourProperty = client.AtomOf("IPLUG_CLIPBOARD");
+  }
+
+  void TearDown() override
+  {
+    if (editor)
+      editor->CloseWindow();
+  }
+
+  Pasted Paste()
+  {
+    WDL_String text;
+    text.Set("unchanged");
+    const bool ok = editor->GetTextFromClipboard(text);
+    return {ok, text.Get()};
+  }
+
+  // A paste on another thread, while this one plays the other owner.
+  std::future<Pasted> PasteMeanwhile()
+  {
+    return std::async(std::launch::async, [this] { return Paste(); });
+  }
+
+  // The other owner's next request, which a paste makes for UTF-8 into the editor's own
+  // property.
+  std::optional<XSelectionRequestEvent> TakePasteRequest()
+  {
+    const std::optional<XSelectionRequestEvent> request = client.TakeRequest();
+    if (request)
+    {
+      EXPECT_EQ(request->requestor, window);
+      EXPECT_EQ(request->selection, clipboard);
+      EXPECT_EQ(request->target, utf8);
+      EXPECT_EQ(request->property, ourProperty);
+    }
+    return request;
+  }
+
+  // Ctrl+V from the other client (the pointer is over the panel).
+  void SendCtrlV()
+  {
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.keycode = XKeysymToKeycode(client.display(), XK_v);
+    key.xkey.state = ControlMask;
+    key.xkey.same_screen = True;
+    client.SendTo(window, key);
+  }
+
+  void SendClick()
+  {
+    XEvent button{};
+    button.xbutton.type = ButtonPress;
+    button.xbutton.button = Button1;
+    button.xbutton.x = 300;
+    button.xbutton.y = 150;
+    button.xbutton.same_screen = True;
+    client.SendTo(window, button);
+    button.xbutton.type = ButtonRelease;
+    button.xbutton.state = Button1Mask;
+    client.SendTo(window, button);
+  }
+
+  bool WaitLog(size_t n)
+  {
+    return WaitFor([&] { return delegate.control->Entries().size() >= n; }, 5s);
+  }
+
+  TestHost host;
+  SecondClient client;
+  PasteDelegate delegate;
+  Window parent = 0;
+  Window window = 0;
+  std::unique_ptr<IGraphicsLinux> editor;
+  Atom clipboard = 0;
+  Atom utf8 = 0;
+  Atom ourProperty = 0;
+};
+
+TEST_F(EditorClipboard, ItsOwnTextIsPastedBackEmptyTextIncluded)
+{
+  ASSERT_TRUE(editor->SetTextInClipboard("abc"));
+  EXPECT_EQ(XGetSelectionOwner(client.display(), clipboard), window);
+  Pasted pasted = Paste();
+  EXPECT_TRUE(pasted.ok);
+  EXPECT_EQ(pasted.text, "abc");
+
+  ASSERT_TRUE(editor->SetTextInClipboard(""));
+  EXPECT_EQ(XGetSelectionOwner(client.display(), clipboard), window);
+  pasted = Paste();
+  EXPECT_TRUE(pasted.ok);
+  EXPECT_EQ(pasted.text, "");
+  const SecondClient::Reply reply = client.Request(clipboard, utf8, client.AtomOf("REPLY"));
+  ASSERT_TRUE(reply.answered);
+  EXPECT_EQ(reply.property, client.AtomOf("REPLY"));
+  EXPECT_EQ(reply.type, utf8);
+  EXPECT_EQ(reply.format, 8);
+  EXPECT_EQ(reply.bytes, "");
+
+  editor->CloseWindow();
+  EXPECT_FALSE(editor->SetTextInClipboard("abc"));
+  pasted = Paste();
+  EXPECT_FALSE(pasted.ok);
+  EXPECT_EQ(pasted.text, "unchanged");
+}
+
+TEST_F(EditorClipboard, OtherClientsGetTheTextByTargetAndAreRefusedTheRest)
+{
+  const std::string text = "na\xc3\xafve"; // UTF-8, sent as stored for every text target
+  ASSERT_TRUE(editor->SetTextInClipboard(text.c_str()));
+  const Atom reply = client.AtomOf("REPLY");
+  const Atom targets = client.AtomOf("TARGETS");
+  const Atom textTarget = client.AtomOf("TEXT");
+
+  struct Case
+  {
+    const char* selection;
+    const char* target;
+    bool noProperty; // the old convention: the target names the property
+    bool direct;     // sent straight to the editor window, which does not own the selection
+    bool served;     // false: refused with no property
+    Atom expectedType;
+  };
+  const Case cases[] = {
+      {"CLIPBOARD", "UTF8_STRING", false, false, true, utf8}, {"CLIPBOARD", "STRING", true, false, true, XA_STRING},
+      {"CLIPBOARD", "TEXT", false, false, true, textTarget},  {"CLIPBOARD", "TARGETS", false, false, true, XA_ATOM},
+      {"CLIPBOARD", "MULTIPLE", false, false, false, 0},      {"CLIPBOARD", "image/png", false, false, false, 0},
+      {"PRIMARY", "UTF8_STRING", false, true, false, 0},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(std::string(c.selection) + " " + c.target);
+    const Atom target = client.AtomOf(c.target);
+    const SecondClient::Reply r =
+        client.Request(client.AtomOf(c.selection), target, c.noProperty ? None : reply, c.direct ? window : 0);
+    ASSERT_TRUE(r.answered);
+    if (!c.served)
+    {
+      EXPECT_EQ(r.property, static_cast<Atom>(None));
+      continue;
+    }
+    EXPECT_EQ(r.property, c.noProperty ? target : reply);
+    EXPECT_EQ(r.type, c.expectedType);
+    if (target == targets)
+    {
+      EXPECT_EQ(r.format, 32);
+      EXPECT_EQ(r.list, (std::vector<Atom>{targets, utf8, XA_STRING, textTarget}));
+    }
+    else
+    {
+      EXPECT_EQ(r.format, 8);
+      EXPECT_EQ(r.bytes, text);
+    }
+  }
+}
+
+TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZeroByte)
+{
+  ASSERT_TRUE(editor->SetTextInClipboard("ours"));
+  ASSERT_TRUE(client.Own(clipboard));
+
+  struct Case
+  {
+    const char* name;
+    std::string bytes;
+    bool refuse;
+    const char* type; // null: the target asked for
+    int format;
+    Pasted expected;
+  };
+  const std::string fourMiB(4u << 20, 'q');
+  const std::string incrSize(sizeof(long), '\0'); // one 32-bit item: the announced size
+  const Case cases[] = {
+      {"text", "hello, world", false, nullptr, 8, {true, "hello, world"}},
+      {"empty", "", false, nullptr, 8, {true, ""}},
+      {"zero byte", std::string("ab\0cd", 5), false, nullptr, 8, {true, "ab"}},
+      {"4 MiB", fourMiB, false, nullptr, 8, {true, fourMiB}},
+      {"5 MiB", std::string(5u << 20, 'q'), false, nullptr, 8, {false, "unchanged"}},
+      {"incremental", incrSize, false, "INCR", 32, {false, "unchanged"}},
+      {"refused", "", true, nullptr, 8, {false, "unchanged"}},
+  };
+  const Atom staging = client.AtomOf("STAGED");
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    if (!c.refuse)
+      client.Stage(window, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
+    std::future<Pasted> paste = PasteMeanwhile();
+    const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
+    ASSERT_TRUE(request);
+    if (c.refuse)
+      client.Refuse(*request);
+    else
+      client.AnswerStaged(*request, staging);
+    const Pasted pasted = paste.get();
+    EXPECT_EQ(pasted.ok, c.expected.ok);
+    EXPECT_EQ(pasted.text.size(), c.expected.text.size());
+    EXPECT_TRUE(pasted.text == c.expected.text);
+    // Nothing is left behind on the editor window, an oversized text included.
+    EXPECT_FALSE(client.HasProperty(window, ourProperty));
+  }
+}
+
+TEST_F(EditorClipboard, APasteGivesUpOnASilentOwnerAndFindsNothingWithoutOne)
+{
+  ASSERT_TRUE(client.Own(clipboard));
+  const auto start = std::chrono::steady_clock::now();
+  Pasted pasted = Paste();
+  // About 100 ms of waiting: never less, however slow the machine.
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+  EXPECT_FALSE(pasted.ok);
+  EXPECT_EQ(pasted.text, "unchanged");
+  EXPECT_TRUE(TakePasteRequest());
+
+  XSetSelectionOwner(client.display(), clipboard, None, CurrentTime);
+  XSync(client.display(), False);
+  pasted = Paste();
+  EXPECT_FALSE(pasted.ok);
+  EXPECT_EQ(pasted.text, "unchanged");
+}
+
+// Ctrl+V pastes on the display thread, inside the tick's event loop. A press and a
+// second Ctrl+V that arrive while the owner is still answering wait for the paste to end.
+TEST_F(EditorClipboard, APasteLeavesOtherEventsQueuedAndNeverRunsInsideAnother)
+{
+  ASSERT_TRUE(client.Own(clipboard));
+  SendCtrlV();
+  const std::optional<XSelectionRequestEvent> first = TakePasteRequest();
+  ASSERT_TRUE(first);
+  SendClick();
+  SendCtrlV();
+  client.Answer(*first, "first");
+
+  const std::optional<XSelectionRequestEvent> second = TakePasteRequest();
+  ASSERT_TRUE(second);
+  client.Answer(*second, "second");
+
+  ASSERT_TRUE(WaitLog(5));
+  EXPECT_EQ(delegate.control->Entries(),
+            (std::vector<std::string>{"paste", "got first", "press", "paste", "got second"}));
+}
+
+TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
+{
+  ASSERT_TRUE(client.Own(clipboard));
+  SendCtrlV();
+  const std::optional<XSelectionRequestEvent> first = TakePasteRequest();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(WaitLog(2)); // the owner stayed silent: the paste gave up
+
+  // The next Ctrl+V and, right behind it, late answers to the first request, its text and
+  // a refusal. The other client holds the server meanwhile: the paste starts with them
+  // all queued.
+  XGrabServer(client.display());
+  SendCtrlV();
+  client.Answer(*first, "stale");
+  client.Refuse(*first);
+  XUngrabServer(client.display());
+  XSync(client.display(), False);
+  const std::optional<XSelectionRequestEvent> second = TakePasteRequest();
+  ASSERT_TRUE(second);
+  // An answer whose data the paste had already dropped, then the real one.
+  client.Notify(*first, ourProperty);
+  std::this_thread::sleep_for(20ms);
+  client.Answer(*second, "fresh");
+
+  ASSERT_TRUE(WaitLog(4));
+  EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "paste", "got fresh"}));
+}
+
+} // namespace

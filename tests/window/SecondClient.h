@@ -1,0 +1,194 @@
+// Another X client beside the editor, on its own display connection with a small
+// window of its own: it owns selections and answers (or ignores) the requests for them,
+// asks other owners for a selection and reads their answers, and sends events to a
+// window as any client may.
+#pragma once
+
+#include "WaitFor.h"
+
+// Before Xlib, whose macros (None, Bool) clash with GoogleTest's names.
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel_test
+{
+
+class SecondClient
+{
+public:
+  SecondClient()
+  {
+    mDisplay = XOpenDisplay(nullptr);
+    if (mDisplay)
+      mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1, 1, 0, 0, 0);
+  }
+  ~SecondClient()
+  {
+    if (mDisplay)
+      XCloseDisplay(mDisplay);
+  }
+  SecondClient(const SecondClient&) = delete;
+  SecondClient& operator=(const SecondClient&) = delete;
+
+  Display* display() const { return mDisplay; }
+  Window window() const { return mWindow; }
+  Atom AtomOf(const char* name) { return XInternAtom(mDisplay, name, False); }
+
+  // ---- As an owner
+  bool Own(Atom selection)
+  {
+    XSetSelectionOwner(mDisplay, selection, mWindow, CurrentTime);
+    return XGetSelectionOwner(mDisplay, selection) == mWindow;
+  }
+
+  // The next request for one of this client's selections, within the limit.
+  std::optional<XSelectionRequestEvent> TakeRequest(std::chrono::milliseconds limit = std::chrono::seconds(5))
+  {
+    XEvent event{};
+    if (!WaitFor([&] { return XCheckTypedEvent(mDisplay, SelectionRequest, &event) == True; }, limit))
+      return std::nullopt;
+    return event.xselectionrequest;
+  }
+
+  // Writes the data into the requestor's property and tells it so.
+  void Answer(const XSelectionRequestEvent& request, const std::string& bytes)
+  {
+    Write(request.requestor, request.property, bytes, request.target, 8);
+    Notify(request, request.property);
+  }
+  void Refuse(const XSelectionRequestEvent& request) { Notify(request, None); }
+
+  // A large answer takes a busy server longer to receive than a requestor waits. It is
+  // written beforehand into another property of the requestor's window and swapped into
+  // the requested one when the request comes, which costs the server no copying.
+  void Stage(Window requestor, Atom staging, const std::string& bytes, Atom type, int format = 8)
+  {
+    Write(requestor, staging, bytes, type, format);
+    XSync(mDisplay, False);
+  }
+  void AnswerStaged(const XSelectionRequestEvent& request, Atom staging)
+  {
+    Write(request.requestor, request.property, "", request.target, 8); // both must exist to swap
+    Atom swapped[] = {request.property, staging};
+    XRotateWindowProperties(mDisplay, request.requestor, swapped, 2, 1);
+    XDeleteProperty(mDisplay, request.requestor, staging);
+    Notify(request, request.property);
+  }
+
+  // A SelectionNotify naming the property, with nothing written.
+  void Notify(const XSelectionRequestEvent& request, Atom property)
+  {
+    XEvent reply{};
+    reply.xselection.type = SelectionNotify;
+    reply.xselection.requestor = request.requestor;
+    reply.xselection.selection = request.selection;
+    reply.xselection.target = request.target;
+    reply.xselection.property = property;
+    reply.xselection.time = request.time;
+    XSendEvent(mDisplay, request.requestor, False, NoEventMask, &reply);
+    XSync(mDisplay, False);
+  }
+
+  // ---- As a requestor
+  struct Reply
+  {
+    bool answered = false;
+    Atom property = 0; // None for a refusal
+    Atom type = 0;
+    int format = 0;
+    std::string bytes;      // format 8
+    std::vector<Atom> list; // format 32
+  };
+
+  // Asks the selection's owner through the server, or, with sendTo, sends the request
+  // straight to that window; then reads the answer from this client's own window.
+  Reply Request(Atom selection, Atom target, Atom property, Window sendTo = 0)
+  {
+    if (sendTo)
+    {
+      XEvent request{};
+      request.xselectionrequest.type = SelectionRequest;
+      request.xselectionrequest.owner = sendTo;
+      request.xselectionrequest.requestor = mWindow;
+      request.xselectionrequest.selection = selection;
+      request.xselectionrequest.target = target;
+      request.xselectionrequest.property = property;
+      request.xselectionrequest.time = CurrentTime;
+      XSendEvent(mDisplay, sendTo, False, NoEventMask, &request);
+    }
+    else
+    {
+      XConvertSelection(mDisplay, selection, target, property, mWindow, CurrentTime);
+    }
+    XFlush(mDisplay);
+
+    Reply reply;
+    XEvent event{};
+    if (!WaitFor([&] { return XCheckTypedWindowEvent(mDisplay, mWindow, SelectionNotify, &event) == True; },
+                 std::chrono::seconds(5)))
+      return reply;
+    reply.answered = true;
+    reply.property = event.xselection.property;
+    if (reply.property == None)
+      return reply;
+
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(mDisplay, mWindow, reply.property, 0, LONG_MAX / 4, True, AnyPropertyType, &reply.type,
+                           &reply.format, &items, &remaining, &data) != Success)
+      return reply;
+    if (reply.format == 8)
+      reply.bytes.assign(reinterpret_cast<const char*>(data), items);
+    else if (reply.format == 32)
+      reply.list.assign(reinterpret_cast<const Atom*>(data), reinterpret_cast<const Atom*>(data) + items);
+    if (data)
+      XFree(data);
+    return reply;
+  }
+
+  // Whether the window carries the property.
+  bool HasProperty(Window w, Atom property)
+  {
+    int count = 0;
+    Atom* names = XListProperties(mDisplay, w, &count);
+    bool found = false;
+    for (int i = 0; i < count; ++i)
+      found = found || names[i] == property;
+    if (names)
+      XFree(names);
+    return found;
+  }
+
+  // ---- As any client
+  // Sends the event to the window (its creator receives it) and waits until the server
+  // has passed it on.
+  void SendTo(Window w, XEvent event)
+  {
+    event.xany.window = w;
+    XSendEvent(mDisplay, w, False, NoEventMask, &event);
+    XSync(mDisplay, False);
+  }
+
+private:
+  void Write(Window w, Atom property, const std::string& bytes, Atom type, int format)
+  {
+    // Xlib takes 32-bit items as longs.
+    const size_t unit = format == 32 ? sizeof(long) : static_cast<size_t>(format / 8);
+    XChangeProperty(mDisplay, w, property, type, format, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size() / unit));
+  }
+
+  Display* mDisplay = nullptr;
+  Window mWindow = 0;
+};
+
+} // namespace quorvel_test
