@@ -94,6 +94,24 @@ private:
   void OnButtonRelease(const _XEvent& event);
   void OnMotion(const _XEvent& event);
 
+  // ---- File drops (IGraphicsLinuxDrop.cpp), with the window lock held
+  // While the window is open, its ancestors in the host's window tree send drags on to
+  // it; OpenWindow marks them after the window's own properties, CloseWindow puts back
+  // what they had before the window goes.
+  void RegisterXdndProxyWindows();
+  void RestoreParentXdndProperties();
+  // Takes the drag-and-drop traffic among the window's events (whatever window a message
+  // names: a marked ancestor's messages come here too); false for every other event.
+  bool HandleXdndEvent(const _XEvent& event);
+  void HandleXdndEnter(const _XEvent& message);
+  void HandleXdndPosition(const _XEvent& message);
+  void HandleXdndLeave(const _XEvent& message);
+  void HandleXdndDrop(const _XEvent& message);
+  void HandleXdndSelectionNotify(const _XEvent& event);
+  // Tells the source how its drop ended and forgets the drag.
+  void FinishXdnd(bool delivered);
+  void SendXdndMessage(unsigned long type, long l1, long l2, long l3, long l4);
+
   std::unique_ptr<Impl> mImpl;
   std::unique_ptr<Timer> mDisplayTimer;
 };
