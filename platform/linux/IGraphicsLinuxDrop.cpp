@@ -33,6 +33,30 @@ constexpr size_t kMaxAncestors = 64;
 constexpr long kMaxTypes = 1024;
 constexpr long kMaxDropLength = 1L << 20; // in 32-bit units: 4 MiB
 
+// One property read and what it gave, freed when it goes.
+struct PropertyRead
+{
+  PropertyRead(Display* display, Window window, Atom name, long length, bool remove, Atom type)
+  {
+    ok = XGetWindowProperty(display, window, name, 0, length, remove ? True : False, type, &actualType, &format, &items,
+                            &left, &data) == Success;
+  }
+  ~PropertyRead()
+  {
+    if (data)
+      XFree(data);
+  }
+  PropertyRead(const PropertyRead&) = delete;
+  PropertyRead& operator=(const PropertyRead&) = delete;
+
+  bool ok = false;
+  Atom actualType = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+};
+
 struct PropertyValue
 {
   bool present = false; // any property at all of that name
@@ -44,20 +68,15 @@ struct PropertyValue
 
 PropertyValue ReadProperty(Display* display, Window window, Atom name)
 {
+  const PropertyRead read(display, window, name, 1, false, AnyPropertyType);
   PropertyValue p;
-  unsigned long items = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, name, 0, 1, False, AnyPropertyType, &p.type, &p.format, &items, &left,
-                         &data) == Success)
-  {
-    p.present = p.type != None;
-    p.single = items == 1 && p.format == 32 && data;
-    if (p.single)
-      p.value = *reinterpret_cast<const long*>(data);
-  }
-  if (data)
-    XFree(data);
+  if (!read.ok)
+    return p;
+  p.present = read.actualType != None;
+  p.single = read.data && read.items == 1 && read.format == 32;
+  p.value = p.single ? *reinterpret_cast<const long*>(read.data) : 0;
+  p.type = read.actualType;
+  p.format = read.format;
   return p;
 }
 
@@ -200,21 +219,12 @@ void IGraphicsLinux::HandleXdndEnter(const XEvent& message)
     return;
   }
   // More than three types: the whole list is on the source's window.
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(x.mDisplay, x.mXdndSource, x.mAtoms[kAtomXdndTypeList], 0, kMaxTypes, False, XA_ATOM, &type,
-                         &format, &items, &left, &data) == Success &&
-      data && type == XA_ATOM && format == 32 && left == 0 && items > 0)
-  {
-    const auto* types = reinterpret_cast<const Atom*>(data);
-    for (unsigned long i = 0; i < items && !x.mXdndAccepted; ++i)
-      x.mXdndAccepted = types[i] == uriList;
-  }
-  if (data)
-    XFree(data);
+  const PropertyRead list(x.mDisplay, x.mXdndSource, x.mAtoms[kAtomXdndTypeList], kMaxTypes, false, XA_ATOM);
+  if (!list.ok || !list.data || list.actualType != XA_ATOM || list.format != 32 || list.left != 0)
+    return;
+  const auto* types = reinterpret_cast<const Atom*>(list.data);
+  for (unsigned long i = 0; i < list.items && !x.mXdndAccepted; ++i)
+    x.mXdndAccepted = types[i] == uriList;
 }
 
 void IGraphicsLinux::HandleXdndPosition(const XEvent& message)
@@ -284,19 +294,13 @@ void IGraphicsLinux::HandleXdndSelectionNotify(const XEvent& event)
   }
 
   // Read from the property this editor asked for, whichever one the answer names.
-  Atom type = 0;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long left = 0;
-  unsigned char* data = nullptr;
-  const bool read = XGetWindowProperty(x.mDisplay, x.mWindow, x.mAtoms[kAtomIPlugXdndSelection], 0, kMaxDropLength,
-                                       True, AnyPropertyType, &type, &format, &items, &left, &data) == Success &&
-                    data && format == 8 && left == 0;
+  const PropertyRead read(x.mDisplay, x.mWindow, x.mAtoms[kAtomIPlugXdndSelection], kMaxDropLength, true,
+                          AnyPropertyType);
   bool delivered = false;
-  if (read)
+  if (read.ok && read.data && read.format == 8 && read.left == 0)
   {
     const std::vector<std::string> paths =
-        linux_input::ParseTextUriList(std::string_view(reinterpret_cast<const char*>(data), items));
+        linux_input::ParseTextUriList(std::string_view(reinterpret_cast<const char*>(read.data), read.items));
     if (paths.size() == 1)
     {
       OnDrop(paths.front().c_str(), x.mXdndDropX, x.mXdndDropY);
@@ -312,8 +316,6 @@ void IGraphicsLinux::HandleXdndSelectionNotify(const XEvent& event)
       delivered = true;
     }
   }
-  if (data)
-    XFree(data);
   FinishXdnd(delivered);
 }
 
