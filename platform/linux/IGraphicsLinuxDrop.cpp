@@ -146,12 +146,16 @@ void IGraphicsLinux::RegisterXdndProxyWindows()
   x.mXdndBackups.reserve(ancestors.size());
   for (const Window ancestor : ancestors)
   {
-    const PropertyValue hadAware = ReadProperty(display, ancestor, aware);
-    if (hadAware.present)
+    // A window that is aware already takes drops itself (a host's, or another editor's
+    // mark): it and everything above it stay as they are, so no kept record had XdndAware.
+    if (ReadProperty(display, ancestor, aware).present)
       break;
     const PropertyValue hadProxy = ReadProperty(display, ancestor, proxy);
-    x.mXdndBackups.push_back({ancestor, false, hadProxy.single, 0, hadProxy.value, hadAware.type, hadProxy.type,
-                              hadAware.format, hadProxy.format});
+    x.mXdndBackups.push_back({.window = ancestor,
+                              .hadProxy = hadProxy.single,
+                              .proxyValue = hadProxy.value,
+                              .proxyType = hadProxy.type,
+                              .proxyFormat = hadProxy.format});
     WriteProperty(display, ancestor, aware, XA_ATOM, 32, kXdndVersion);
     WriteProperty(display, ancestor, proxy, XA_WINDOW, 32, static_cast<long>(x.mWindow));
   }
