@@ -1,6 +1,6 @@
 // Files dropped on the editor by a drag source of our own on its own X connection, the
-// way a file manager does it: it finds the window under the pointer, follows its
-// XdndProxy, and talks the protocol (Enter, Position, Drop, the selection request),
+// way a file manager does it: it checks that the window it aims at is XDND-aware, follows
+// its XdndProxy, and talks the protocol (Enter, Position, Drop, the selection request),
 // checking every Status and Finished it is sent. The editor sits at screen scale 2 in a
 // chain of host windows, so drags can also be aimed at an ancestor or land outside it.
 // Then the marks on the host's windows: made while open, put back at close, for one
