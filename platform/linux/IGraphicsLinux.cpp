@@ -112,6 +112,7 @@ void* IGraphicsLinux::OpenWindow(void* parent)
   const long self = static_cast<long>(x.mWindow);
   XChangeProperty(display, x.mWindow, x.mAtoms[kAtomXdndProxy], XA_WINDOW, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&self), 1);
+  RegisterXdndProxyWindows();
 
   XSetLocaleModifiers("");
   x.mInputMethod = XOpenIM(display, nullptr, nullptr, nullptr);
@@ -181,6 +182,8 @@ void IGraphicsLinux::CloseWindow()
     glXDestroyContext(display, x.mGLContext);
   }
   x.mPresenter.Unload();
+  RestoreParentXdndProperties();
+  x.ForgetXdndDrag();
   if (x.mWindow)
   {
     XDeleteProperty(display, x.mWindow, x.mAtoms[kAtomIPlugXdndSelection]);
@@ -323,8 +326,9 @@ bool IGraphicsLinux::HandleXEvent(const XEvent& event)
     XRefreshKeyboardMapping(&mapping);
     return true;
   }
-  // Drag-and-drop messages for the host's windows and this one are the file-drop
-  // handler's; until it is there they are ignored like every other foreign event.
+  // Drag-and-drop messages may name a host window that sends drags on to this one.
+  if (HandleXdndEvent(event))
+    return true;
   if (event.xany.window != x.mWindow)
     return true;
 
@@ -350,17 +354,13 @@ bool IGraphicsLinux::HandleXEvent(const XEvent& event)
       break;
     case SelectionRequest: HandleSelectionRequest(event); break;
     case ClientMessage:
-    {
-      const Atom type = event.xclient.message_type;
-      const bool xdnd = type == x.mAtoms[kAtomXdndEnter] || type == x.mAtoms[kAtomXdndPosition] ||
-                        type == x.mAtoms[kAtomXdndDrop] || type == x.mAtoms[kAtomXdndLeave];
-      if (!xdnd && x.mTopLevel && x.mWMDeleteWindow && static_cast<Atom>(event.xclient.data.l[0]) == x.mWMDeleteWindow)
+      // Drag-and-drop messages were taken above.
+      if (x.mTopLevel && x.mWMDeleteWindow && static_cast<Atom>(event.xclient.data.l[0]) == x.mWMDeleteWindow)
       {
         XUnmapWindow(x.mDisplay, x.mWindow);
         return false;
       }
       break;
-    }
     default: break;
   }
   return true;

@@ -14,8 +14,9 @@
 //   corner control's resize, cursor calls) run inside it;
 // - every Xlib and GLX call is made with the window lock held. The lock is recursive,
 //   so the locked operations may be called again from inside a tick.
-// The X window, the GL context and the rest of the X state live in Impl (the .cpp), so
-// this header does not bring Xlib's macros to its users.
+// The X window, the GL context and the rest of the X state live in Impl, declared in
+// IGraphicsLinuxImpl.h for the window's own files, so this header does not bring Xlib's
+// macros to its users.
 
 #include "igraphics/IGraphicsCairo.h"
 
@@ -103,6 +104,24 @@ private:
   void OnButtonPress(const _XEvent& event);
   void OnButtonRelease(const _XEvent& event);
   void OnMotion(const _XEvent& event);
+
+  // ---- File drops (IGraphicsLinuxDrop.cpp), with the window lock held
+  // While the window is open, its ancestors in the host's window tree send drags on to
+  // it; OpenWindow marks them after the window's own properties, CloseWindow puts back
+  // what they had before the window goes.
+  void RegisterXdndProxyWindows();
+  void RestoreParentXdndProperties();
+  // Takes the drag-and-drop traffic among the window's events (whatever window a message
+  // names: a marked ancestor's messages come here too); false for every other event.
+  bool HandleXdndEvent(const _XEvent& event);
+  void HandleXdndEnter(const _XEvent& message);
+  void HandleXdndPosition(const _XEvent& message);
+  void HandleXdndLeave(const _XEvent& message);
+  void HandleXdndDrop(const _XEvent& message);
+  void HandleXdndSelectionNotify(const _XEvent& event);
+  // Tells the source how its drop ended and forgets the drag.
+  void FinishXdnd(bool delivered);
+  void SendXdndMessage(unsigned long type, long l1, long l2, long l3, long l4);
 
   std::unique_ptr<Impl> mImpl;
   std::unique_ptr<Timer> mDisplayTimer;

@@ -12,6 +12,7 @@
 #include <X11/Xlib.h>
 
 #include <mutex>
+#include <vector>
 
 namespace iplug::igraphics
 {
@@ -69,6 +70,36 @@ struct IGraphicsLinux::Impl
   float mLastMouseX = 0.f;
   float mLastMouseY = 0.f;
   linux_window::GLTexturePresenter mPresenter;
+
+  // File drops. One drag at a time, from the source of its Enter; the position is the
+  // last one that source reported, in logical pixels.
+  struct XdndPropertyBackup
+  {
+    Window window = 0;
+    bool hadAware = false;
+    bool hadProxy = false;
+    long awareValue = 0;
+    long proxyValue = 0;
+    Atom awareType = 0;
+    Atom proxyType = 0;
+    int awareFormat = 0;
+    int proxyFormat = 0;
+  };
+  std::vector<XdndPropertyBackup> mXdndBackups; // nearest ancestor first
+  Window mXdndSource = 0;
+  Window mXdndTarget = 0; // the window the source addressed: a marked ancestor or this one
+  bool mXdndAccepted = false;
+  bool mXdndConversionPending = false; // the drop's data was asked for and has not come
+  float mXdndDropX = 0.f;
+  float mXdndDropY = 0.f;
+
+  void ForgetXdndDrag()
+  {
+    mXdndSource = 0;
+    mXdndTarget = 0;
+    mXdndAccepted = false;
+    mXdndConversionPending = false;
+  }
 
   bool IsOpen() const { return mDisplay && mWindow; }
 };
