@@ -143,20 +143,49 @@ void Chorus::Reserve(int n)
 {
   if (n < 1)
     return;
-  mTapBuf.Resize(static_cast<std::size_t>(n) * kTapsPerSample);
-  mGainBuf.Resize(static_cast<std::size_t>(n));
+  const auto size = static_cast<std::size_t>(n);
+  mTapBuf.Resize(size * kTapsPerSample);
+  mGainBuf.Resize(size);
+  mDelayBuf.Resize(size);
+  mSwingBuf.Resize(size);
 }
 
+// The same taps as PrepareSample for each sample in turn, computed in another order:
+// first the glides of the block, then voice by voice, so that each voice's loop keeps
+// its LFO and the line position in registers instead of going through all eight taps
+// at every sample.
 void Chorus::PrepareBlock(const double* depth, const double* delayMs, int n)
 {
   Reserve(n);
-  int32_t writeIndex = mWriteIndex;
   for (int i = 0; i < n; ++i)
   {
     SetVoiceDepth(depth[i]);
     SetBaseDelay(delayMs[i]);
     mGainBuf[i] = {mInputGain, mVoiceDepth};
-    PrepareSample(writeIndex, &mTapBuf[static_cast<std::size_t>(i) * kTapsPerSample]);
+    mDelayRamp.Ramp();
+    mDepthRamp.Ramp();
+    mDelayBuf[i] = mDelayRamp.GetValue();
+    mSwingBuf[i] = mDepthRamp.GetValue();
+  }
+  for (int v = 0; v < kVoices; ++v)
+    PrepareVoice(v, n);
+}
+
+void Chorus::PrepareVoice(int v, int n)
+{
+  const double* delay = mDelayBuf.data();
+  const double* swing = mSwingBuf.data();
+  TapPoint* taps = mTapBuf.data();
+  LFO& lfo = mLFOs[v];
+  // The voices are summed from the last to the first (PrepareSample).
+  const int left = kVoices - 1 - v;
+  const int right = 2 * kVoices - 1 - v;
+  int32_t writeIndex = mWriteIndex;
+  for (int i = 0; i < n; ++i, taps += kTapsPerSample)
+  {
+    taps[left] = Tap((lfo.Calc() * swing[i] + 1.0) * delay[i], writeIndex);
+    if (mSuperStereo)
+      taps[right] = Tap((lfo.CalcPhaseOffset(0.25) * swing[i] + 1.0) * delay[i], writeIndex);
     if (++writeIndex >= mDelayLength)
       writeIndex = 0;
   }
