@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "dsp/StereoExp.h"
 #include "dsp/StereoSample.h"
 
 // ---------------------------------------------------------------------------
@@ -315,6 +316,10 @@ public:
   // The integrator gain with the corner scaled by scale.
   double GainFor(double scale) const { return (1.0 - std::exp(scale * mLogPole)) * filter_constants::kOTAGainScale; }
 
+  // The log of the pole, -2 pi f / rate: the gain for a scaled corner is
+  // OTAGains(scale * log pole), the vector form of GainFor.
+  double GetLogPole() const { return mLogPole; }
+
   // Two-channel form: takes the right lane's state back from an earlier copy,
   // for a sample that only the left channel should have moved.
   void KeepRightLaneOf(const BasicOTAAllPass& earlier)
@@ -349,6 +354,13 @@ private:
   T mState{0.0};
   T mLastOutput{0.0};
 };
+
+// GainFor on two lanes at once, given each lane's scale times its log pole; through
+// the two-lane Exp, so a lane can differ from GainFor's result in the last bit.
+inline StereoSample OTAGains(StereoSample scaledLogPole)
+{
+  return (1.0 - Exp(scaledLogPole)) * filter_constants::kOTAGainScale;
+}
 
 using OTAAllPass = BasicOTAAllPass<double>;
 using StereoOTAAllPass = BasicOTAAllPass<StereoSample>;

@@ -611,8 +611,32 @@ void Quorvel::PrepareChorus(const BlockSources& src, int n)
 // and each input as the stage before left it, so the output is the same to the bit.
 void Quorvel::RunStages(Stages on, const double* drive, int n)
 {
-  constexpr int kDriveLag = 1, kPhaserLag = 2, kChorusLag = 3;
-  for (int i = 0; i < n + kChorusLag; ++i)
+  // The first passes fill the pipeline and the last ones drain it: only they have
+  // stages without a sample. In between, the common case of every stage on runs a
+  // pass without a test, which lets the compiler interleave the stages' instructions.
+  const int full = std::min(n, kChorusLag);
+  int i = 0;
+  for (; i < full; ++i)
+    RunStagesPass<false>(on, drive, i, n);
+  if (on.filter && on.drive && on.phaser && on.chorus)
+    for (; i < n; ++i)
+      RunStagesPass<true>(on, drive, i, n);
+  for (; i < n + kChorusLag; ++i)
+    RunStagesPass<false>(on, drive, i, n);
+}
+
+template <bool kAllInBlock>
+[[gnu::always_inline]] inline void Quorvel::RunStagesPass(Stages on, const double* drive, int i, int n)
+{
+  if constexpr (kAllInBlock)
+  {
+    on = {true, true, true, true};
+    RunFilterAndHighPass(on, i);
+    RunDrive(on, drive[i - kDriveLag], i - kDriveLag);
+    RunPhaser(on, i - kPhaserLag);
+    RunChorus(on, i - kChorusLag);
+  }
+  else
   {
     if (i < n)
       RunFilterAndHighPass(on, i);

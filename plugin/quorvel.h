@@ -141,7 +141,13 @@ private:
   const double* DriveAmounts(const BlockSources& src, int n);
   void PreparePhaser(const BlockSources& src, int n);
   void PrepareChorus(const BlockSources& src, int n);
+  // The stages run skewed: each on the sample this many behind the filter's.
+  static constexpr int kDriveLag = 1, kPhaserLag = 2, kChorusLag = 3;
   void RunStages(Stages on, const double* drive, int n);
+  // One pass: the filter on sample i, each later stage on its own earlier sample.
+  // kAllInBlock: every stage is on and has its sample within the block.
+  template <bool kAllInBlock>
+  void RunStagesPass(Stages on, const double* drive, int i, int n);
   // One sample i of one stage, in and out of the work buffers.
   void RunFilterAndHighPass(Stages on, int i);
   void RunDrive(Stages on, double drive, int i);
