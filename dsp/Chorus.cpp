@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -105,6 +106,25 @@ Chorus::TapPoint Chorus::Tap(double delay, int32_t writeIndex) const
   return {j, k, t - i};
 }
 
+// Tap on both lanes at once, the left lane's point to left and the right's to right:
+// each lane computed as Tap computes it, bit for bit (SSE2's max and min pick the
+// same operand as std::max and std::min here, NaN included; truncation is the same).
+void Chorus::TapPair(StereoSample delay, int32_t writeIndex, TapPoint* left, TapPoint* right) const
+{
+  static_assert(sizeof(TapPoint) == 16 && offsetof(TapPoint, older) == 4 && offsetof(TapPoint, fraction) == 8);
+  const StereoSample t = _mm_min_pd(_mm_set1_pd(mMaxTap), _mm_max_pd(delay.v, _mm_setzero_pd()));
+  const __m128i i = _mm_cvttpd_epi32(t.v);
+  const StereoSample fraction = t - StereoSample(_mm_cvtepi32_pd(i));
+  const __m128i length = _mm_set1_epi32(mDelayLength);
+  const auto wrap = [length](__m128i j) { return _mm_add_epi32(j, _mm_and_si128(_mm_srai_epi32(j, 31), length)); };
+  const __m128i newer = wrap(_mm_sub_epi32(_mm_set1_epi32(writeIndex), i));
+  const __m128i older = wrap(_mm_sub_epi32(newer, _mm_set1_epi32(1)));
+  const __m128i points = _mm_unpacklo_epi32(newer, older);
+  const __m128i bits = _mm_castpd_si128(fraction.v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(left), _mm_unpacklo_epi64(points, bits));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(right), _mm_unpackhi_epi64(points, bits));
+}
+
 // The taps in the order the voices are summed, from the last voice to the first.
 void Chorus::PrepareSample(int32_t writeIndex, TapPoint* taps)
 {
@@ -183,9 +203,16 @@ void Chorus::PrepareVoice(int v, int n)
   int32_t writeIndex = mWriteIndex;
   for (int i = 0; i < n; ++i, taps += kTapsPerSample)
   {
-    taps[left] = Tap((lfo.Calc() * swing[i] + 1.0) * delay[i], writeIndex);
     if (mSuperStereo)
-      taps[right] = Tap((lfo.CalcPhaseOffset(0.25) * swing[i] + 1.0) * delay[i], writeIndex);
+    {
+      const double l = lfo.Calc();
+      const StereoSample value(l, lfo.CalcPhaseOffset(0.25));
+      TapPair((value * swing[i] + 1.0) * delay[i], writeIndex, &taps[left], &taps[right]);
+    }
+    else
+    {
+      taps[left] = Tap((lfo.Calc() * swing[i] + 1.0) * delay[i], writeIndex);
+    }
     if (++writeIndex >= mDelayLength)
       writeIndex = 0;
   }

@@ -85,6 +85,7 @@ private:
 
   void SetLFOs();
   TapPoint Tap(double delay, int32_t writeIndex) const;
+  void TapPair(StereoSample delay, int32_t writeIndex, TapPoint* left, TapPoint* right) const;
   // Moves the glides and LFOs one sample and fills that sample's taps.
   void PrepareSample(int32_t writeIndex, TapPoint* taps);
   // Voice v's taps for a block whose glides are in mDelayBuf and mSwingBuf.

@@ -361,6 +361,14 @@ inline StereoSample OTAGains(StereoSample scaledLogPole)
 {
   return (1.0 - Exp(scaledLogPole)) * filter_constants::kOTAGainScale;
 }
+// The same on n vectors in place.
+template <int n>
+void OTAGainsEach(StereoSample* scaledLogPoles)
+{
+  ExpEach<n>(scaledLogPoles);
+  for (int j = 0; j < n; ++j)
+    scaledLogPoles[j] = (1.0 - scaledLogPoles[j]) * filter_constants::kOTAGainScale;
+}
 
 using OTAAllPass = BasicOTAAllPass<double>;
 using StereoOTAAllPass = BasicOTAAllPass<StereoSample>;

@@ -100,8 +100,7 @@ void Phaser::NoLFOGains(const double* m1, const double* m2, const double* m3, in
   }
   // 2: the corner scales.
   for (int i = 0; i < n * kStages; i += kStages)
-    for (int k = 0; k < 3; ++k)
-      gains[i + k] = Exp(gains[i + k]);
+    ExpEach<3>(&gains[i]);
   // 3: the limited scales times the stages' log poles: in super stereo each stage on
   // both lanes, the right lane of stages 2 to 4 swept the other way; else two stages
   // to a vector.
@@ -131,14 +130,15 @@ void Phaser::NoLFOGains(const double* m1, const double* m2, const double* m3, in
   // 4: the gains; without super stereo each one goes to both lanes of its stage's slot.
   if (mSuperStereo)
   {
-    for (int i = 0; i < n * kStages; ++i)
-      gains[i] = OTAGains(gains[i]);
+    for (int i = 0; i < n * kStages; i += kStages)
+      OTAGainsEach<kStages>(&gains[i]);
     return;
   }
   for (int i = 0; i < n * kStages; i += kStages)
   {
-    const StereoSample g01 = OTAGains(gains[i]);
-    const StereoSample g23 = OTAGains(gains[i + 1]);
+    OTAGainsEach<2>(&gains[i]);
+    const StereoSample g01 = gains[i];
+    const StereoSample g23 = gains[i + 1];
     gains[i] = g01.Left();
     gains[i + 1] = g01.Right();
     gains[i + 2] = g23.Left();

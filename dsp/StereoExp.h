@@ -28,11 +28,6 @@ inline constexpr double kC4 = 1.0 / 24.0, kC5 = 1.0 / 120.0, kC6 = 1.0 / 720.0, 
                         kC9 = 1.0 / 362880.0, kC10 = 1.0 / 3628800.0, kC11 = 1.0 / 39916800.0, kC12 = 1.0 / 479001600.0,
                         kC13 = 1.0 / 6227020800.0;
 
-// A constant in both lanes, read from memory whole (a broadcast from a double costs
-// the compiler a load and a shuffle each time).
-template <double kValue>
-inline constexpr __m128d kBoth = {kValue, kValue};
-
 // The library's exp lane by lane; out of line, as the rare case.
 [[gnu::noinline]] inline StereoSample ExpByLibrary(StereoSample x)
 {
@@ -40,33 +35,58 @@ inline constexpr __m128d kBoth = {kValue, kValue};
 }
 } // namespace stereo_exp
 
-inline StereoSample Exp(StereoSample x)
+// e^x on n vectors in place: each step on all n at once, so that their chains of
+// dependent operations overlap and each constant serves n of them.
+template <int n>
+void ExpEach(StereoSample* x)
 {
   using namespace stereo_exp;
   // Not within the limit in some lane (a NaN compares false): the library's exp.
-  const __m128d inRange = _mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), x.v), _mm_set1_pd(kLimit));
-  if (_mm_movemask_pd(inRange) != 3)
-    return ExpByLibrary(x);
+  const __m128d limit = _mm_set1_pd(kLimit);
+  int inRange = 3;
+  for (int j = 0; j < n; ++j)
+    inRange &= _mm_movemask_pd(_mm_cmple_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), x[j].v), limit));
+  if (inRange != 3)
+  {
+    for (int j = 0; j < n; ++j)
+      x[j] = ExpByLibrary(x[j]);
+    return;
+  }
 
-  // k = x / ln 2 rounded to the nearest integer (the rounding mode is the default one).
-  const __m128i k = _mm_cvtpd_epi32((x * kBoth<kLog2e>).v);
-  const StereoSample kd = _mm_cvtepi32_pd(k);
-  const StereoSample r = (x - kd * kBoth<kLn2High>)-kd * kBoth<kLn2Low>;
-
+  StereoSample r[n], p[n];
+  __m128i k[n];
+  for (int j = 0; j < n; ++j)
+  {
+    // k = x / ln 2 rounded to the nearest integer (the rounding mode is the default one).
+    k[j] = _mm_cvtpd_epi32((x[j] * kLog2e).v);
+    const StereoSample kd = _mm_cvtepi32_pd(k[j]);
+    r[j] = (x[j] - kd * kLn2High) - kd * kLn2Low;
+  }
   // The terms from r^4 on, tiny beside the first ones, in pairs and powers of r (a
   // short chain of dependent operations rather than one long one); the first four
   // terms nested, so the sum is rounded as the plain nested form rounds it.
-  const StereoSample r2 = r * r;
-  const StereoSample r4 = r2 * r2;
-  const StereoSample low = (kBoth<kC4> + kBoth<kC5> * r) + (kBoth<kC6> + kBoth<kC7> * r) * r2;
-  const StereoSample mid = (kBoth<kC8> + kBoth<kC9> * r) + (kBoth<kC10> + kBoth<kC11> * r) * r2;
-  const StereoSample high = kBoth<kC12> + kBoth<kC13> * r;
-  const StereoSample tail = low + (mid + high * r4) * r4;
-  const StereoSample one = kBoth<1.0>;
-  const StereoSample p = (((tail * r + kBoth<1.0 / 6.0>)*r + kBoth<0.5>)*r + one) * r + one;
-
+  for (int j = 0; j < n; ++j)
+  {
+    const StereoSample r2 = r[j] * r[j];
+    const StereoSample r4 = r2 * r2;
+    const StereoSample low = (kC4 + kC5 * r[j]) + (kC6 + kC7 * r[j]) * r2;
+    const StereoSample mid = (kC8 + kC9 * r[j]) + (kC10 + kC11 * r[j]) * r2;
+    const StereoSample high = kC12 + kC13 * r[j];
+    p[j] = low + (mid + high * r4) * r4;
+  }
+  for (int j = 0; j < n; ++j)
+    p[j] = (((p[j] * r[j] + 1.0 / 6.0) * r[j] + 0.5) * r[j] + 1.0) * r[j] + 1.0;
   // 2^k: k + 1023 in the exponent field of each 64-bit lane (|k| <= 1010 here).
-  const __m128i biased = _mm_add_epi32(k, _mm_set1_epi32(1023));
-  const __m128i lanes = _mm_unpacklo_epi32(biased, _mm_setzero_si128());
-  return p * StereoSample(_mm_castsi128_pd(_mm_slli_epi64(lanes, 52)));
+  for (int j = 0; j < n; ++j)
+  {
+    const __m128i biased = _mm_add_epi32(k[j], _mm_set1_epi32(1023));
+    const __m128i lanes = _mm_unpacklo_epi32(biased, _mm_setzero_si128());
+    x[j] = p[j] * StereoSample(_mm_castsi128_pd(_mm_slli_epi64(lanes, 52)));
+  }
+}
+
+inline StereoSample Exp(StereoSample x)
+{
+  ExpEach<1>(&x);
+  return x;
 }
