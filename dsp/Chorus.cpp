@@ -168,6 +168,7 @@ void Chorus::Reserve(int n)
   mGainBuf.Resize(size);
   mDelayBuf.Resize(size);
   mSwingBuf.Resize(size);
+  mVoiceBuf.Resize(size);
 }
 
 // The same taps as PrepareSample for each sample in turn, computed in another order:
@@ -201,18 +202,21 @@ void Chorus::PrepareVoice(int v, int n)
   const int left = kVoices - 1 - v;
   const int right = 2 * kVoices - 1 - v;
   int32_t writeIndex = mWriteIndex;
+  if (mSuperStereo)
+  {
+    StereoSample* values = mVoiceBuf.data();
+    lfo.CalcPairs(n, 0.25, values);
+    for (int i = 0; i < n; ++i, taps += kTapsPerSample)
+    {
+      TapPair((values[i] * swing[i] + 1.0) * delay[i], writeIndex, &taps[left], &taps[right]);
+      if (++writeIndex >= mDelayLength)
+        writeIndex = 0;
+    }
+    return;
+  }
   for (int i = 0; i < n; ++i, taps += kTapsPerSample)
   {
-    if (mSuperStereo)
-    {
-      const double l = lfo.Calc();
-      const StereoSample value(l, lfo.CalcPhaseOffset(0.25));
-      TapPair((value * swing[i] + 1.0) * delay[i], writeIndex, &taps[left], &taps[right]);
-    }
-    else
-    {
-      taps[left] = Tap((lfo.Calc() * swing[i] + 1.0) * delay[i], writeIndex);
-    }
+    taps[left] = Tap((lfo.Calc() * swing[i] + 1.0) * delay[i], writeIndex);
     if (++writeIndex >= mDelayLength)
       writeIndex = 0;
   }

@@ -140,6 +140,7 @@ private:
   GrowBuffer<double> mLine;
   GrowBuffer<TapPoint> mTapBuf; // kTapsPerSample per sample
   GrowBuffer<Gains> mGainBuf;
-  GrowBuffer<double> mDelayBuf; // the base delay's glide, samples
-  GrowBuffer<double> mSwingBuf; // the LFO depth's glide
+  GrowBuffer<double> mDelayBuf;       // the base delay's glide, samples
+  GrowBuffer<double> mSwingBuf;       // the LFO depth's glide
+  GrowBuffer<StereoSample> mVoiceBuf; // one voice's LFO values, left and right
 };

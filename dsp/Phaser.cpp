@@ -93,8 +93,11 @@ void Phaser::NoLFOGains(const double* m1, const double* m2, const double* m3, in
   for (int i = 0; i < n; ++i)
   {
     StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
-    const double lfo = mLFO.Calc();
-    g[0] = StereoSample(lfo, mSuperStereo ? mLFO.CalcPhaseOffset(0.5) : m3[i]) * mDepth;
+    if (mSuperStereo)
+      mLFO.CalcPairs(1, 0.5, &g[0]);
+    else
+      g[0] = StereoSample(mLFO.Calc(), m3[i]);
+    g[0] = g[0] * mDepth;
     g[1] = StereoSample(m1[i], m2[i]) * mDepth;
     g[2] = StereoSample(m3[i] * mDepth);
   }
