@@ -146,7 +146,7 @@ double* LFO::CalcBuf(int n)
   return out;
 }
 
-void LFO::CalcPairs(int n, double offset, StereoSample* out)
+void LFO::CalcPairs(int n, double offset, StereoSample* out, int stride)
 {
   const float* table = mTable;
   const double increment = mIncrement;
@@ -154,7 +154,8 @@ void LFO::CalcPairs(int n, double offset, StereoSample* out)
   for (int k = 0; k < n; ++k)
   {
     phase = FoldPhase(phase + increment);
-    out[k] = StereoSample(ReadAt(table, phase), ReadAt(table, FoldPhase(offset + phase + increment)));
+    out[static_cast<std::size_t>(k) * stride] =
+        StereoSample(ReadAt(table, phase), ReadAt(table, FoldPhase(offset + phase + increment)));
   }
   mPhase = phase;
 }

@@ -60,10 +60,10 @@ public:
   // the phase itself does not move.
   double CalcPhaseOffset(double offset) const { return ReadAt(FoldPhase(offset + mPhase + mIncrement)); }
 
-  // n samples of Calc, each value in the left lane of out and, in the right lane, the
-  // value CalcPhaseOffset(offset) gives just after that Calc. For block loops: the
-  // same values as the calls, without the calls' memory traffic.
-  void CalcPairs(int n, double offset, StereoSample* out);
+  // n samples of Calc, each value in the left lane of out[k * stride] and, in the
+  // right lane, the value CalcPhaseOffset(offset) gives just after that Calc. For
+  // block loops: the same values as the calls, without the calls' memory traffic.
+  void CalcPairs(int n, double offset, StereoSample* out, int stride = 1);
 
   // Writes the next n samples into the LFO's own buffer without committing the
   // phase; Advance(n) commits it afterwards. The buffer grows to the largest n

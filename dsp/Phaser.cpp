@@ -90,12 +90,12 @@ void Phaser::NoLFOGains(const double* m1, const double* m2, const double* m3, in
 {
   // 1: the sweeps' exponents: the LFO (its two phases in super stereo, else beside the
   // third sweep), then the first and second sweep, then the third.
+  if (mSuperStereo)
+    mLFO.CalcPairs(n, 0.5, gains, kStages);
   for (int i = 0; i < n; ++i)
   {
     StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
-    if (mSuperStereo)
-      mLFO.CalcPairs(1, 0.5, &g[0]);
-    else
+    if (!mSuperStereo)
       g[0] = StereoSample(mLFO.Calc(), m3[i]);
     g[0] = g[0] * mDepth;
     g[1] = StereoSample(m1[i], m2[i]) * mDepth;
