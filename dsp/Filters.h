@@ -355,19 +355,20 @@ private:
   T mLastOutput{0.0};
 };
 
-// GainFor on two lanes at once, given each lane's scale times its log pole; through
-// the two-lane Exp, so a lane can differ from GainFor's result in the last bit.
-inline StereoSample OTAGains(StereoSample scaledLogPole)
-{
-  return (1.0 - Exp(scaledLogPole)) * filter_constants::kOTAGainScale;
-}
-// The same on n vectors in place.
+// GainFor on the two lanes of n vectors in place, given each lane's scale times its
+// log pole; through the two-lane Exp, so a lane can differ from GainFor's result in
+// the last bit.
 template <int n>
 void OTAGainsEach(StereoSample* scaledLogPoles)
 {
   ExpEach<n>(scaledLogPoles);
   for (int j = 0; j < n; ++j)
     scaledLogPoles[j] = (1.0 - scaledLogPoles[j]) * filter_constants::kOTAGainScale;
+}
+inline StereoSample OTAGains(StereoSample scaledLogPole)
+{
+  OTAGainsEach<1>(&scaledLogPole);
+  return scaledLogPole;
 }
 
 using OTAAllPass = BasicOTAAllPass<double>;

@@ -75,7 +75,7 @@ inline double Phaser::Limit(int stage, double scale) const
   return scale < b.low ? b.low : std::min(b.high, scale);
 }
 
-[[gnu::always_inline]] inline StereoSample Phaser::Gains(int stage, double left, double right) const
+StereoSample Phaser::Gains(int stage, double left, double right) const
 {
   return OTAGains(StereoSample(Limit(stage, left), Limit(stage, right)) * mStages[stage].GetLogPole());
 }

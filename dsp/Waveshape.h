@@ -31,7 +31,7 @@ inline StereoSample DriveCurve(StereoSample a)
   const StereoSample neg = -(1.0 - uNeg) * (1.0 - uNeg) - 2.0 * uNeg * (1.0 - uNeg) * 0.96875;
   // A lane divides at most once, by the constant of its own piece (the straight line
   // below -1, the upper curve, or the line above 1; the lower curve does not divide):
-  // one division serves both lanes, where each piece's own would take three.
+  // one division serves both lanes, where one for each piece would take three.
   StereoSample numerator = Select(belowOne, root - 0.21774193548387, a - 1.0);
   StereoSample denominator = Select(belowOne, StereoSample(0.56451612903226), StereoSample(0.78225806451613));
   numerator = Select(below, a + 1.0, numerator);
