@@ -612,11 +612,11 @@ void Quorvel::PrepareChorus(const BlockSources& src, int n)
 void Quorvel::RunStages(Stages on, const double* drive, int n)
 {
   // The first passes fill the pipeline and the last ones drain it: only they have
-  // stages without a sample. In between, the common case of every stage on runs a
-  // pass without a test, which lets the compiler interleave the stages' instructions.
-  const int full = std::min(n, kChorusLag);
+  // stages without a sample. In between, the common case of every stage on runs its
+  // passes without a test.
+  const int filling = std::min(n, kChorusLag);
   int i = 0;
-  for (; i < full; ++i)
+  for (; i < filling; ++i)
     RunStagesPass<false>(on, drive, i, n);
   if (on.filter && on.drive && on.phaser && on.chorus)
     for (; i < n; ++i)
