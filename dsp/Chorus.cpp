@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -105,6 +106,25 @@ Chorus::TapPoint Chorus::Tap(double delay, int32_t writeIndex) const
   return {j, k, t - i};
 }
 
+// Tap on both lanes at once, the left lane's point to left and the right's to right:
+// each lane computed as Tap computes it, bit for bit (SSE2's max and min pick the
+// same operand as std::max and std::min here, NaN included; truncation is the same).
+void Chorus::TapPair(StereoSample delay, int32_t writeIndex, TapPoint* left, TapPoint* right) const
+{
+  static_assert(sizeof(TapPoint) == 16 && offsetof(TapPoint, older) == 4 && offsetof(TapPoint, fraction) == 8);
+  const StereoSample t = _mm_min_pd(_mm_set1_pd(mMaxTap), _mm_max_pd(delay.v, _mm_setzero_pd()));
+  const __m128i i = _mm_cvttpd_epi32(t.v);
+  const StereoSample fraction = t - StereoSample(_mm_cvtepi32_pd(i));
+  const __m128i length = _mm_set1_epi32(mDelayLength);
+  const auto wrap = [length](__m128i j) { return _mm_add_epi32(j, _mm_and_si128(_mm_srai_epi32(j, 31), length)); };
+  const __m128i newer = wrap(_mm_sub_epi32(_mm_set1_epi32(writeIndex), i));
+  const __m128i older = wrap(_mm_sub_epi32(newer, _mm_set1_epi32(1)));
+  const __m128i points = _mm_unpacklo_epi32(newer, older);
+  const __m128i bits = _mm_castpd_si128(fraction.v);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(left), _mm_unpacklo_epi64(points, bits));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(right), _mm_unpackhi_epi64(points, bits));
+}
+
 // The taps in the order the voices are summed, from the last voice to the first.
 void Chorus::PrepareSample(int32_t writeIndex, TapPoint* taps)
 {
@@ -143,20 +163,60 @@ void Chorus::Reserve(int n)
 {
   if (n < 1)
     return;
-  mTapBuf.Resize(static_cast<std::size_t>(n) * kTapsPerSample);
-  mGainBuf.Resize(static_cast<std::size_t>(n));
+  const auto size = static_cast<std::size_t>(n);
+  mTapBuf.Resize(size * kTapsPerSample);
+  mGainBuf.Resize(size);
+  mDelayBuf.Resize(size);
+  mSwingBuf.Resize(size);
+  mVoiceBuf.Resize(size);
 }
 
+// The same taps as PrepareSample for each sample in turn, computed in another order:
+// first the glides of the block, then voice by voice, so that each voice's loop keeps
+// its LFO and the line position in registers instead of going through all eight taps
+// at every sample.
 void Chorus::PrepareBlock(const double* depth, const double* delayMs, int n)
 {
   Reserve(n);
-  int32_t writeIndex = mWriteIndex;
   for (int i = 0; i < n; ++i)
   {
     SetVoiceDepth(depth[i]);
     SetBaseDelay(delayMs[i]);
     mGainBuf[i] = {mInputGain, mVoiceDepth};
-    PrepareSample(writeIndex, &mTapBuf[static_cast<std::size_t>(i) * kTapsPerSample]);
+    mDelayRamp.Ramp();
+    mDepthRamp.Ramp();
+    mDelayBuf[i] = mDelayRamp.GetValue();
+    mSwingBuf[i] = mDepthRamp.GetValue();
+  }
+  for (int v = 0; v < kVoices; ++v)
+    PrepareVoice(v, n);
+}
+
+void Chorus::PrepareVoice(int v, int n)
+{
+  const double* delay = mDelayBuf.data();
+  const double* swing = mSwingBuf.data();
+  TapPoint* taps = mTapBuf.data();
+  LFO& lfo = mLFOs[v];
+  // The voices are summed from the last to the first (PrepareSample).
+  const int left = kVoices - 1 - v;
+  const int right = 2 * kVoices - 1 - v;
+  int32_t writeIndex = mWriteIndex;
+  if (mSuperStereo)
+  {
+    StereoSample* values = mVoiceBuf.data();
+    lfo.CalcPairs(n, 0.25, values);
+    for (int i = 0; i < n; ++i, taps += kTapsPerSample)
+    {
+      TapPair((values[i] * swing[i] + 1.0) * delay[i], writeIndex, &taps[left], &taps[right]);
+      if (++writeIndex >= mDelayLength)
+        writeIndex = 0;
+    }
+    return;
+  }
+  for (int i = 0; i < n; ++i, taps += kTapsPerSample)
+  {
+    taps[left] = Tap((lfo.Calc() * swing[i] + 1.0) * delay[i], writeIndex);
     if (++writeIndex >= mDelayLength)
       writeIndex = 0;
   }

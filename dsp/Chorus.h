@@ -85,8 +85,11 @@ private:
 
   void SetLFOs();
   TapPoint Tap(double delay, int32_t writeIndex) const;
+  void TapPair(StereoSample delay, int32_t writeIndex, TapPoint* left, TapPoint* right) const;
   // Moves the glides and LFOs one sample and fills that sample's taps.
   void PrepareSample(int32_t writeIndex, TapPoint* taps);
+  // Voice v's taps for a block whose glides are in mDelayBuf and mSwingBuf.
+  void PrepareVoice(int v, int n);
 
   double Read(const TapPoint& tap) const
   {
@@ -137,4 +140,7 @@ private:
   GrowBuffer<double> mLine;
   GrowBuffer<TapPoint> mTapBuf; // kTapsPerSample per sample
   GrowBuffer<Gains> mGainBuf;
+  GrowBuffer<double> mDelayBuf;       // the base delay's glide, samples
+  GrowBuffer<double> mSwingBuf;       // the LFO depth's glide
+  GrowBuffer<StereoSample> mVoiceBuf; // one voice's LFO values, left and right
 };

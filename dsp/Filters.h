@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "dsp/StereoExp.h"
 #include "dsp/StereoSample.h"
 
 // ---------------------------------------------------------------------------
@@ -315,6 +316,10 @@ public:
   // The integrator gain with the corner scaled by scale.
   double GainFor(double scale) const { return (1.0 - std::exp(scale * mLogPole)) * filter_constants::kOTAGainScale; }
 
+  // The log of the pole, -2 pi f / rate: the gain for a scaled corner is
+  // OTAGains(scale * log pole), the vector form of GainFor.
+  double GetLogPole() const { return mLogPole; }
+
   // Two-channel form: takes the right lane's state back from an earlier copy,
   // for a sample that only the left channel should have moved.
   void KeepRightLaneOf(const BasicOTAAllPass& earlier)
@@ -349,6 +354,22 @@ private:
   T mState{0.0};
   T mLastOutput{0.0};
 };
+
+// GainFor on the two lanes of n vectors in place, given each lane's scale times its
+// log pole; through the two-lane Exp, so a lane can differ from GainFor's result in
+// the last bit.
+template <int n>
+void OTAGainsEach(StereoSample* scaledLogPoles)
+{
+  ExpEach<n>(scaledLogPoles);
+  for (int j = 0; j < n; ++j)
+    scaledLogPoles[j] = (1.0 - scaledLogPoles[j]) * filter_constants::kOTAGainScale;
+}
+inline StereoSample OTAGains(StereoSample scaledLogPole)
+{
+  OTAGainsEach<1>(&scaledLogPole);
+  return scaledLogPole;
+}
 
 using OTAAllPass = BasicOTAAllPass<double>;
 using StereoOTAAllPass = BasicOTAAllPass<StereoSample>;

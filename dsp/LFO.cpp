@@ -101,6 +101,12 @@ const float* LFO::MakeSquareCache()
   });
 }
 
+double LFO::FoldFarPhase(double p)
+{
+  p -= std::floor(p);
+  return (p >= 0.0 && p < 1.0) ? p : 0.0;
+}
+
 void LFO::SetShape(const float* table)
 {
   if (table)
@@ -138,6 +144,20 @@ double* LFO::CalcBuf(int n)
     out[k] = ReadAt(phase);
   }
   return out;
+}
+
+void LFO::CalcPairs(int n, double offset, StereoSample* out, int stride)
+{
+  const float* table = mTable;
+  const double increment = mIncrement;
+  double phase = mPhase;
+  for (int k = 0; k < n; ++k)
+  {
+    phase = FoldPhase(phase + increment);
+    out[static_cast<std::size_t>(k) * stride] =
+        StereoSample(ReadAt(table, phase), ReadAt(table, FoldPhase(offset + phase + increment)));
+  }
+  mPhase = phase;
 }
 
 void LFO::Advance(int n)

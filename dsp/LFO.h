@@ -11,6 +11,7 @@
 
 #include "dsp/GrowBuffer.h"
 #include "dsp/ShapeTable.h"
+#include "dsp/StereoSample.h"
 
 class LFO
 {
@@ -59,6 +60,11 @@ public:
   // the phase itself does not move.
   double CalcPhaseOffset(double offset) const { return ReadAt(FoldPhase(offset + mPhase + mIncrement)); }
 
+  // n samples of Calc, each value in the left lane of out[k * stride] and, in the
+  // right lane, the value CalcPhaseOffset(offset) gives just after that Calc. For
+  // block loops: the same values as the calls, without the calls' memory traffic.
+  void CalcPairs(int n, double offset, StereoSample* out, int stride = 1);
+
   // Writes the next n samples into the LFO's own buffer without committing the
   // phase; Advance(n) commits it afterwards. The buffer grows to the largest n
   // asked for, so calling CalcBuf with the host's block size at activation keeps
@@ -78,17 +84,22 @@ private:
   {
     if (p >= 0.0 && p < 1.0)
       return p;
-    p -= std::floor(p);
-    return (p >= 0.0 && p < 1.0) ? p : 0.0;
+    // The common overshoot, by a step or an offset: one subtraction, exact there.
+    if (p >= 1.0 && p < 2.0)
+      return p - 1.0;
+    return FoldFarPhase(p);
   }
+  // The rest, out of line so that the inline path stays short.
+  static double FoldFarPhase(double p);
 
-  double ReadAt(double phase) const
+  double ReadAt(double phase) const { return ReadAt(mTable, phase); }
+  static double ReadAt(const float* table, double phase)
   {
     const double pos = phase * kTableSize;
     const int i = static_cast<int>(pos);
     const double f = pos - i;
-    const double next = mTable[i == kTableSize - 1 ? 0 : i + 1];
-    return mTable[i] * (1.0 - f) + f * next;
+    const double next = table[i == kTableSize - 1 ? 0 : i + 1];
+    return table[i] * (1.0 - f) + f * next;
   }
 
   double mFreq = 0.0;

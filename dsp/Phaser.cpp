@@ -1,5 +1,7 @@
 #include "dsp/Phaser.h"
 
+#include "dsp/StereoExp.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,7 +69,7 @@ void Phaser::SetLFOFreq(double hz)
   mLFO.SetFreq(hz);
 }
 
-double Phaser::Limit(int stage, double scale) const
+inline double Phaser::Limit(int stage, double scale) const
 {
   const Bounds& b = mBounds[stage];
   return scale < b.low ? b.low : std::min(b.high, scale);
@@ -75,36 +77,75 @@ double Phaser::Limit(int stage, double scale) const
 
 StereoSample Phaser::Gains(int stage, double left, double right) const
 {
-  return {mStages[stage].GainFor(Limit(stage, left)), mStages[stage].GainFor(Limit(stage, right))};
+  return OTAGains(StereoSample(Limit(stage, left), Limit(stage, right)) * mStages[stage].GetLogPole());
 }
 
-StereoSample Phaser::Gain(int stage, double scale) const
+// The gains of n samples, kStages a sample, in four passes over the block. The
+// exponentials come in two layers (a stage's corner scale is itself an exponential of
+// its sweep), and each layer is a pass of two-lane Exp calls (StereoExp.h) with nothing
+// but the lanes' own arguments in between: the calls of successive samples overlap,
+// where one sample at a time would wait on each layer in turn. The gain slots hold each
+// layer's arguments until its pass replaces them by results.
+void Phaser::NoLFOGains(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains)
 {
-  return mStages[stage].GainFor(Limit(stage, scale));
-}
-
-void Phaser::NoLFOGains(double m1, double m2, double m3, StereoSample* gains)
-{
-  const double e1 = std::exp(mLFO.Calc() * mDepth);
-  // The three sweeps often share one source and strength: one exp then serves all.
-  const double e2 = std::exp(m1 * mDepth);
-  const double e3 = m2 == m1 ? e2 : std::exp(m2 * mDepth);
-  const double e4 = m3 == m2 ? e3 : std::exp(m3 * mDepth);
-
+  // 1: the sweeps' exponents: the LFO (its two phases in super stereo, else beside the
+  // third sweep), then the first and second sweep, then the third.
+  if (mSuperStereo)
+    mLFO.CalcPairs(n, 0.5, gains, kStages);
+  for (int i = 0; i < n; ++i)
+  {
+    StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
+    if (!mSuperStereo)
+      g[0] = StereoSample(mLFO.Calc(), m3[i]);
+    g[0] = g[0] * mDepth;
+    g[1] = StereoSample(m1[i], m2[i]) * mDepth;
+    g[2] = StereoSample(m3[i] * mDepth);
+  }
+  // 2: the corner scales.
+  for (int i = 0; i < n * kStages; i += kStages)
+    ExpEach<3>(&gains[i]);
+  // 3: the limited scales times the stages' log poles: in super stereo each stage on
+  // both lanes, the right lane of stages 2 to 4 swept the other way; else two stages
+  // to a vector.
+  const double lp[kStages] = {mStages[0].GetLogPole(), mStages[1].GetLogPole(), mStages[2].GetLogPole(),
+                              mStages[3].GetLogPole()};
+  for (int i = 0; i < n; ++i)
+  {
+    StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
+    const StereoSample e1 = g[0];
+    const StereoSample e23 = g[1];
+    const StereoSample inverse23 = 1.0 / e23;
+    const double e2 = e23.Left(), e3 = e23.Right();
+    if (mSuperStereo)
+    {
+      const double e4 = g[2].Left();
+      g[0] = StereoSample(Limit(0, e1.Left()), Limit(0, e1.Right())) * lp[0];
+      g[1] = StereoSample(Limit(1, e2), Limit(1, inverse23.Left())) * lp[1];
+      g[2] = StereoSample(Limit(2, e3), Limit(2, inverse23.Right())) * lp[2];
+      g[3] = StereoSample(Limit(3, e4), Limit(3, 1.0 / e4)) * lp[3];
+    }
+    else
+    {
+      g[0] = StereoSample(Limit(0, e1.Left()), Limit(1, e2)) * StereoSample(lp[0], lp[1]);
+      g[1] = StereoSample(Limit(2, e3), Limit(3, e1.Right())) * StereoSample(lp[2], lp[3]);
+    }
+  }
+  // 4: the gains; without super stereo each one goes to both lanes of its stage's slot.
   if (mSuperStereo)
   {
-    const double r1 = std::exp(mLFO.CalcPhaseOffset(0.5) * mDepth);
-    gains[0] = Gains(0, e1, r1);
-    gains[1] = Gains(1, e2, 1.0 / e2);
-    gains[2] = Gains(2, e3, 1.0 / e3);
-    gains[3] = Gains(3, e4, 1.0 / e4);
+    for (int i = 0; i < n * kStages; i += kStages)
+      OTAGainsEach<kStages>(&gains[i]);
+    return;
   }
-  else
+  for (int i = 0; i < n * kStages; i += kStages)
   {
-    gains[0] = Gain(0, e1);
-    gains[1] = Gain(1, e2);
-    gains[2] = Gain(2, e3);
-    gains[3] = Gain(3, e4);
+    OTAGainsEach<2>(&gains[i]);
+    const StereoSample g01 = gains[i];
+    const StereoSample g23 = gains[i + 1];
+    gains[i] = g01.Left();
+    gains[i + 1] = g01.Right();
+    gains[i + 2] = g23.Left();
+    gains[i + 3] = g23.Right();
   }
 }
 
@@ -122,7 +163,7 @@ double Phaser::RunLeftChain(double x, const StereoSample* gains)
 void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, double m3)
 {
   StereoSample gains[kStages];
-  NoLFOGains(m1, m2, m3, gains);
+  NoLFOGains(&m1, &m2, &m3, 1, gains);
   const StereoSample out = Run({*left, *right}, (*left + *right) * 0.75, gains);
   *left = out.Left();
   *right = out.Right();
@@ -149,9 +190,6 @@ void Phaser::Reserve(int n)
 void Phaser::PrepareBlock(const double* wet, const double* m1, const double* m2, const double* m3, int n)
 {
   Reserve(n);
-  for (int i = 0; i < n; ++i)
-  {
-    mLevelBuf[i] = wet[i];
-    NoLFOGains(m1[i], m2[i], m3[i], &mGainBuf[static_cast<std::size_t>(i) * kStages]);
-  }
+  std::copy_n(wet, n, mLevelBuf.data());
+  NoLFOGains(m1, m2, m3, n, mGainBuf.data());
 }

@@ -74,8 +74,8 @@ private:
   double Limit(int stage, double scale) const;
   // The integrator gains of a stage for the left and right corner scales.
   StereoSample Gains(int stage, double left, double right) const;
-  StereoSample Gain(int stage, double scale) const;
-  void NoLFOGains(double m1, double m2, double m3, StereoSample* gains);
+  // The gains of n samples of ProcessNoLFO, kStages a sample; moves the LFO.
+  void NoLFOGains(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains);
 
   // The feedback enters after stage 1, so it loops through stages 2 to 4 only.
   StereoSample RunChain(StereoSample x, const StereoSample* gains)

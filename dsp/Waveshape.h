@@ -17,25 +17,34 @@
 // the end slopes beyond +-1. At most one square root per call.
 double DriveCurve(double a);
 // Both channels at once, without branches: every piece is computed and each lane
-// takes its own, with the bits of the scalar form. Inline for the engine's
-// sample loop, as is Driver's own processing.
+// takes its own, with the bits of the scalar form. Inline for the engine's sample
+// loop, as is Driver's own processing.
 inline StereoSample DriveCurve(StereoSample a)
 {
   const StereoSample zero(0.0), minusOne(-1.0), one(1.0);
   const __m128d negative = a < zero;
-  const StereoSample below = (a + 1.0) / 0.75 * 0.03125 - 1.0;
-  const StereoSample above = (a - 1.0) / 0.78225806451613 * 0.03125 + 0.875;
+  const __m128d below = a <= minusOne;
+  const __m128d belowOne = a < one;
   // The lanes outside -1..1 take a square root of whatever; their result is not chosen.
   const StereoSample root = Sqrt(Select(negative, 0.5625 - 0.5 * (1.0 + a), 0.0474115504682618 + 0.56451612903226 * a));
   const StereoSample uNeg = (root - 0.75) * -2.0;
   const StereoSample neg = -(1.0 - uNeg) * (1.0 - uNeg) - 2.0 * uNeg * (1.0 - uNeg) * 0.96875;
-  const StereoSample uPos = (root - 0.21774193548387) / 0.56451612903226;
+  // A lane divides at most once, by the constant of its own piece (the straight line
+  // below -1, the upper curve, or the line above 1; the lower curve does not divide):
+  // one division serves both lanes, where one for each piece would take three.
+  StereoSample numerator = Select(belowOne, root - 0.21774193548387, a - 1.0);
+  StereoSample denominator = Select(belowOne, StereoSample(0.56451612903226), StereoSample(0.78225806451613));
+  numerator = Select(below, a + 1.0, numerator);
+  denominator = Select(below, StereoSample(0.75), denominator);
+  const StereoSample quotient = numerator / denominator;
+  const StereoSample uPos = quotient;
   const StereoSample pos = 2.0 * uPos * (1.0 - uPos) * 0.84375 + 0.875 * uPos * uPos;
+  const StereoSample line = quotient * 0.03125;
   // Chosen in the scalar form's order; a NaN fails every test and lands on the last line.
-  StereoSample y = Select(a < one, pos, above);
+  StereoSample y = Select(belowOne, pos, line + 0.875);
   y = Select(a == zero, zero, y);
   y = Select(negative, neg, y);
-  return Select(a <= minusOne, below, y);
+  return Select(below, line - 1.0, y);
 }
 
 class Driver

@@ -481,8 +481,7 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
 
   // First every enabled stage's per-sample settings, which do not depend on the signal
   // (the costly exponentials and trigonometry among them); then the stages sample by
-  // sample, two to a loop, so that the recursions of the two (ladders and all-passes,
-  // each bound by the latency of its divisions) overlap instead of running in turn.
+  // sample, all in one loop, so that their recursions overlap instead of running in turn.
   const Stages on{filterOn, driveOn, phaserOn, chorusOn};
   if (filterOn)
     PrepareCutoffFilter(src, n);
@@ -491,9 +490,7 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
     PreparePhaser(src, n);
   if (chorusOn)
     PrepareChorus(src, n);
-  RunFilterHighPassAndDrive(on, drive, n);
-  if (phaserOn || chorusOn)
-    RunPhaserAndChorus(on, n);
+  RunStages(on, drive, n);
   ApplyOutputGain(src, n); // no clip before it: the brickwall limiter, when on, is the last guard
 
   SilenceNonFinite(n, sampleRate);
@@ -605,61 +602,103 @@ void Quorvel::PrepareChorus(const BlockSources& src, int n)
   mChorus.PrepareBlock(depth, delay, n);
 }
 
-// A stage that follows an enabled stage gets its input soft-clipped first, so that a
-// hot filter or drive cannot push the next stage past 4.
-void Quorvel::RunFilterHighPassAndDrive(Stages on, const double* drive, int n)
+// The stages' recursions (the ladders, the all-passes, the drive's envelope) are each
+// bound by the latency of their divisions rather than by the processor's throughput:
+// run in turn on one sample, each would wait for the one before. So the loop is skewed
+// like a software pipeline: in one pass every stage works on a sample of its own, each
+// a sample behind the stage before it, and the pieces of work of one pass, independent
+// of each other, overlap in the processor. Every stage still takes its samples in order
+// and each input as the stage before left it, so the output is the same to the bit.
+void Quorvel::RunStages(Stages on, const double* drive, int n)
 {
-  double* workL = mWorkL.data();
-  double* workR = mWorkR.data();
-  for (int i = 0; i < n; ++i)
+  // The first passes fill the pipeline and the last ones drain it: only they have
+  // stages without a sample. In between, the common case of every stage on runs its
+  // passes without a test.
+  const int filling = std::min(n, kChorusLag);
+  int i = 0;
+  for (; i < filling; ++i)
+    RunStagesPass<false>(on, drive, i, n);
+  if (on.filter && on.drive && on.phaser && on.chorus)
+    for (; i < n; ++i)
+      RunStagesPass<true>(on, drive, i, n);
+  for (; i < n + kChorusLag; ++i)
+    RunStagesPass<false>(on, drive, i, n);
+}
+
+template <bool kAllInBlock>
+[[gnu::always_inline]] inline void Quorvel::RunStagesPass(Stages on, const double* drive, int i, int n)
+{
+  if constexpr (kAllInBlock)
   {
-    StereoSample x{workL[i], workR[i]};
-    if (on.filter)
-    {
-      const CutoffCoeffs& c = mCutoffCoeffs[static_cast<std::size_t>(i)];
-      x = mLadder.Process(x, c.tune, c.feedbackGain);
-      if (mBandRatio > 0.0)
-        x = mBandGain * mBandHighPass.Process(x, c.band);
-    }
-    x = mHighPass.Process(x);
-    if (on.drive)
-    {
-      if (on.filter)
-        x = OverloadClip(x);
-      mDriver.SetDrive(drive[i]);
-      x = mDriver.Process(x);
-    }
-    workL[i] = x.Left();
-    workR[i] = x.Right();
+    on = {true, true, true, true};
+    RunFilterAndHighPass(on, i);
+    RunDrive(on, drive[i - kDriveLag], i - kDriveLag);
+    RunPhaser(on, i - kPhaserLag);
+    RunChorus(on, i - kChorusLag);
+  }
+  else
+  {
+    if (i < n)
+      RunFilterAndHighPass(on, i);
+    if (on.drive && i >= kDriveLag && i - kDriveLag < n)
+      RunDrive(on, drive[i - kDriveLag], i - kDriveLag);
+    if (on.phaser && i >= kPhaserLag && i - kPhaserLag < n)
+      RunPhaser(on, i - kPhaserLag);
+    if (on.chorus && i >= kChorusLag)
+      RunChorus(on, i - kChorusLag);
   }
 }
 
-void Quorvel::RunPhaserAndChorus(Stages on, int n)
+// A stage that follows an enabled stage gets its input soft-clipped first, so that a
+// hot filter or drive cannot push the next stage past 4.
+[[gnu::always_inline]] inline void Quorvel::RunFilterAndHighPass(Stages on, int i)
 {
-  double* workL = mWorkL.data();
-  double* workR = mWorkR.data();
-  for (int i = 0; i < n; ++i)
+  StereoSample x{mWorkL[i], mWorkR[i]};
+  if (on.filter)
   {
-    StereoSample x{workL[i], workR[i]};
-    if (on.phaser)
-    {
-      if (on.filter || on.drive)
-        x = OverloadClip(x);
-      // The phaser clips its own input as well, even as the first stage: its feedback loop
-      // of nonlinear all-passes is voiced for a signal within 4. After a filter or drive a
-      // hot sample is thus bent twice (3.0 gives about 2.80, then 2.66): by design, and
-      // part of how the factory presets sound.
-      x = mPhaser.Tick(OverloadClip(x), i);
-    }
-    if (on.chorus)
-    {
-      if (on.filter || on.drive || on.phaser)
-        x = OverloadClip(x);
-      x = mChorus.Tick(x, i);
-    }
-    workL[i] = x.Left();
-    workR[i] = x.Right();
+    const CutoffCoeffs& c = mCutoffCoeffs[static_cast<std::size_t>(i)];
+    x = mLadder.Process(x, c.tune, c.feedbackGain);
+    if (mBandRatio > 0.0)
+      x = mBandGain * mBandHighPass.Process(x, c.band);
   }
+  x = mHighPass.Process(x);
+  mWorkL[i] = x.Left();
+  mWorkR[i] = x.Right();
+}
+
+[[gnu::always_inline]] inline void Quorvel::RunDrive(Stages on, double drive, int i)
+{
+  StereoSample x{mWorkL[i], mWorkR[i]};
+  if (on.filter)
+    x = OverloadClip(x);
+  mDriver.SetDrive(drive);
+  x = mDriver.Process(x);
+  mWorkL[i] = x.Left();
+  mWorkR[i] = x.Right();
+}
+
+[[gnu::always_inline]] inline void Quorvel::RunPhaser(Stages on, int i)
+{
+  StereoSample x{mWorkL[i], mWorkR[i]};
+  if (on.filter || on.drive)
+    x = OverloadClip(x);
+  // The phaser clips its own input as well, even as the first stage: its feedback loop
+  // of nonlinear all-passes is voiced for a signal within 4. After a filter or drive a
+  // hot sample is thus bent twice (3.0 gives about 2.80, then 2.66): by design, and
+  // part of how the factory presets sound.
+  x = mPhaser.Tick(OverloadClip(x), i);
+  mWorkL[i] = x.Left();
+  mWorkR[i] = x.Right();
+}
+
+[[gnu::always_inline]] inline void Quorvel::RunChorus(Stages on, int i)
+{
+  StereoSample x{mWorkL[i], mWorkR[i]};
+  if (on.filter || on.drive || on.phaser)
+    x = OverloadClip(x);
+  x = mChorus.Tick(x, i);
+  mWorkL[i] = x.Left();
+  mWorkR[i] = x.Right();
 }
 
 void Quorvel::ApplyOutputGain(const BlockSources& src, int n)

@@ -141,8 +141,18 @@ private:
   const double* DriveAmounts(const BlockSources& src, int n);
   void PreparePhaser(const BlockSources& src, int n);
   void PrepareChorus(const BlockSources& src, int n);
-  void RunFilterHighPassAndDrive(Stages on, const double* drive, int n);
-  void RunPhaserAndChorus(Stages on, int n);
+  // The stages run skewed: each on the sample this many behind the filter's.
+  static constexpr int kDriveLag = 1, kPhaserLag = 2, kChorusLag = 3;
+  void RunStages(Stages on, const double* drive, int n);
+  // One pass: the filter on sample i, each later stage on its own earlier sample.
+  // kAllInBlock: every stage is on and has its sample within the block.
+  template <bool kAllInBlock>
+  void RunStagesPass(Stages on, const double* drive, int i, int n);
+  // One sample i of one stage, in and out of the work buffers.
+  void RunFilterAndHighPass(Stages on, int i);
+  void RunDrive(Stages on, double drive, int i);
+  void RunPhaser(Stages on, int i);
+  void RunChorus(Stages on, int i);
   void ApplyOutputGain(const BlockSources& src, int n);
   void SilenceNonFinite(int n, double sampleRate);
   void WriteOutputs(double** outputs, int nOut, int n);
