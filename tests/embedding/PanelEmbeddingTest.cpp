@@ -142,6 +142,14 @@ protected:
     return last;
   }
 
+  // The same once the window shows something other than before, which a loaded machine
+  // (or a sanitizer's) may draw late; before's match when nothing changed within the limit.
+  Picture GrabChangedFrom(const Picture& before)
+  {
+    (void)WaitFor([&] { return GrabOnce().pixels != before.pixels; }, std::chrono::seconds(10));
+    return Grab();
+  }
+
   Picture GrabOnce()
   {
     Picture pic;
@@ -245,7 +253,7 @@ TEST_F(PanelInHost, AudioMovesTheMetersAndLightsTheLEDsAndNothingElse)
   Process(4, 0.0, nullptr);
   const Picture quiet = Grab();
   Process(40, 0.9, nullptr);
-  const Picture loud = Grab();
+  const Picture loud = GrabChangedFrom(quiet);
   const Changed c = Compare(quiet, loud);
   EXPECT_GT(c.count, 0) << "the panel did not move";
   // Every changed pixel lies on an LED's glow, a meter or a marker's circle.
@@ -261,7 +269,7 @@ TEST_F(PanelInHost, AChangeFromTheHostMovesItsKnob)
   quorvel::host::InputEventList in;
   in.AddParamValue(0, kResonanceParam, 0.95);
   Process(1, 0.0, &in);
-  const Picture after = Grab();
+  const Picture after = GrabChangedFrom(before);
   const Changed c = Compare(before, after);
   // The resonance knob: 20 pixels at (49, 48), its value bubble not shown.
   EXPECT_GT(c.count, 0);
@@ -278,7 +286,7 @@ TEST_F(PanelInHost, APresetLoadedByTheHostMovesTheKnobs)
   ASSERT_NE(presetLoad, nullptr);
   ASSERT_TRUE(presetLoad->from_location(p, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "3"));
   Process(1, 0.0, nullptr);
-  const Picture after = Grab();
+  const Picture after = GrabChangedFrom(before);
   EXPECT_GT(ChangedAwayFromDisplays(before, after), 0) << "no knob or switch moved";
   gui->destroy(p);
 }
