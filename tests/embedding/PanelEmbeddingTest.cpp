@@ -124,6 +124,26 @@ protected:
                         std::chrono::seconds(5)));
   }
 
+  // Each round in a window of its own, which goes first when hostWindowFirst; the instance
+  // still works and a new editor still opens afterwards.
+  void OpenAndCloseFiftyTimes(bool hostWindowFirst)
+  {
+    for (int i = 0; i < 50; ++i)
+    {
+      auto window = std::make_unique<ParentWindow>();
+      ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
+      clap_window_t w{CLAP_WINDOW_API_X11, {}};
+      w.x11 = window->Id();
+      ASSERT_TRUE(gui->set_parent(p, &w));
+      ASSERT_TRUE(gui->show(p));
+      if (hostWindowFirst)
+        window.reset();
+      gui->destroy(p);
+    }
+    Embed(parent);
+    gui->destroy(p);
+  }
+
   // What the editor's window shows, once it has drawn and two grabs a few frames apart agree.
   Picture Grab()
   {
@@ -291,32 +311,15 @@ TEST_F(PanelInHost, APresetLoadedByTheHostMovesTheKnobs)
   gui->destroy(p);
 }
 
-TEST_F(PanelInHost, OpensAndClosesManyTimesAlsoAfterTheHostsWindowIsGone)
+// Two tests, not one loop after the other, so that the two halves run side by side.
+TEST_F(PanelInHost, OpensAndClosesManyTimes)
 {
-  for (int i = 0; i < 50; ++i)
-  {
-    ParentWindow window;
-    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-    clap_window_t w{CLAP_WINDOW_API_X11, {}};
-    w.x11 = window.Id();
-    ASSERT_TRUE(gui->set_parent(p, &w));
-    ASSERT_TRUE(gui->show(p));
-    gui->destroy(p);
-  }
-  for (int i = 0; i < 50; ++i)
-  {
-    auto window = std::make_unique<ParentWindow>();
-    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-    clap_window_t w{CLAP_WINDOW_API_X11, {}};
-    w.x11 = window->Id();
-    ASSERT_TRUE(gui->set_parent(p, &w));
-    ASSERT_TRUE(gui->show(p));
-    window.reset(); // the host's window goes first
-    gui->destroy(p);
-  }
-  // The instance still works and a new editor still opens.
-  Embed(parent);
-  gui->destroy(p);
+  OpenAndCloseFiftyTimes(false);
+}
+
+TEST_F(PanelInHost, OpensAndClosesManyTimesAfterTheHostsWindowIsGone)
+{
+  OpenAndCloseFiftyTimes(true);
 }
 
 } // namespace
