@@ -124,6 +124,26 @@ protected:
                         std::chrono::seconds(5)));
   }
 
+  // Each round in a window of its own, which goes first when hostWindowFirst; the instance
+  // still works and a new editor still opens afterwards.
+  void OpenAndCloseFiftyTimes(bool hostWindowFirst)
+  {
+    for (int i = 0; i < 50; ++i)
+    {
+      auto window = std::make_unique<ParentWindow>();
+      ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
+      clap_window_t w{CLAP_WINDOW_API_X11, {}};
+      w.x11 = window->Id();
+      ASSERT_TRUE(gui->set_parent(p, &w));
+      ASSERT_TRUE(gui->show(p));
+      if (hostWindowFirst)
+        window.reset();
+      gui->destroy(p);
+    }
+    Embed(parent);
+    gui->destroy(p);
+  }
+
   // What the editor's window shows, once it has drawn and two grabs a few frames apart agree.
   Picture Grab()
   {
@@ -140,6 +160,14 @@ protected:
       last = std::move(now);
     }
     return last;
+  }
+
+  // The same once the window shows something other than before, which a loaded machine
+  // (or a sanitizer's) may draw late; before's match when nothing changed within the limit.
+  Picture GrabChangedFrom(const Picture& before)
+  {
+    (void)WaitFor([&] { return GrabOnce().pixels != before.pixels; }, std::chrono::seconds(10));
+    return Grab();
   }
 
   Picture GrabOnce()
@@ -245,7 +273,7 @@ TEST_F(PanelInHost, AudioMovesTheMetersAndLightsTheLEDsAndNothingElse)
   Process(4, 0.0, nullptr);
   const Picture quiet = Grab();
   Process(40, 0.9, nullptr);
-  const Picture loud = Grab();
+  const Picture loud = GrabChangedFrom(quiet);
   const Changed c = Compare(quiet, loud);
   EXPECT_GT(c.count, 0) << "the panel did not move";
   // Every changed pixel lies on an LED's glow, a meter or a marker's circle.
@@ -261,7 +289,7 @@ TEST_F(PanelInHost, AChangeFromTheHostMovesItsKnob)
   quorvel::host::InputEventList in;
   in.AddParamValue(0, kResonanceParam, 0.95);
   Process(1, 0.0, &in);
-  const Picture after = Grab();
+  const Picture after = GrabChangedFrom(before);
   const Changed c = Compare(before, after);
   // The resonance knob: 20 pixels at (49, 48), its value bubble not shown.
   EXPECT_GT(c.count, 0);
@@ -278,37 +306,20 @@ TEST_F(PanelInHost, APresetLoadedByTheHostMovesTheKnobs)
   ASSERT_NE(presetLoad, nullptr);
   ASSERT_TRUE(presetLoad->from_location(p, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "3"));
   Process(1, 0.0, nullptr);
-  const Picture after = Grab();
+  const Picture after = GrabChangedFrom(before);
   EXPECT_GT(ChangedAwayFromDisplays(before, after), 0) << "no knob or switch moved";
   gui->destroy(p);
 }
 
-TEST_F(PanelInHost, OpensAndClosesManyTimesAlsoAfterTheHostsWindowIsGone)
+// Two tests, not one loop after the other, so that the two halves run side by side.
+TEST_F(PanelInHost, OpensAndClosesManyTimes)
 {
-  for (int i = 0; i < 50; ++i)
-  {
-    ParentWindow window;
-    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-    clap_window_t w{CLAP_WINDOW_API_X11, {}};
-    w.x11 = window.Id();
-    ASSERT_TRUE(gui->set_parent(p, &w));
-    ASSERT_TRUE(gui->show(p));
-    gui->destroy(p);
-  }
-  for (int i = 0; i < 50; ++i)
-  {
-    auto window = std::make_unique<ParentWindow>();
-    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-    clap_window_t w{CLAP_WINDOW_API_X11, {}};
-    w.x11 = window->Id();
-    ASSERT_TRUE(gui->set_parent(p, &w));
-    ASSERT_TRUE(gui->show(p));
-    window.reset(); // the host's window goes first
-    gui->destroy(p);
-  }
-  // The instance still works and a new editor still opens.
-  Embed(parent);
-  gui->destroy(p);
+  OpenAndCloseFiftyTimes(false);
+}
+
+TEST_F(PanelInHost, OpensAndClosesManyTimesAfterTheHostsWindowIsGone)
+{
+  OpenAndCloseFiftyTimes(true);
 }
 
 } // namespace
