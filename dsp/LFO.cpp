@@ -138,7 +138,15 @@ double* LFO::CalcBuf(int n)
   mBuffer.Resize(static_cast<std::size_t>(n));
   double phase = mPhase;
   double* out = mBuffer.data();
-  for (int k = 0; k < n; ++k)
+  // Two samples' reads at a time; the phase walks on one sample at a time as before.
+  int k = 0;
+  for (; k + 1 < n; k += 2)
+  {
+    const double first = FoldPhase(phase + mIncrement);
+    phase = FoldPhase(first + mIncrement);
+    _mm_storeu_pd(out + k, ReadAt(mTable, StereoSample(first, phase)).v);
+  }
+  if (k < n)
   {
     phase = FoldPhase(phase + mIncrement);
     out[k] = ReadAt(phase);
@@ -155,7 +163,7 @@ void LFO::CalcPairs(int n, double offset, StereoSample* out, int stride)
   {
     phase = FoldPhase(phase + increment);
     out[static_cast<std::size_t>(k) * stride] =
-        StereoSample(ReadAt(table, phase), ReadAt(table, FoldPhase(offset + phase + increment)));
+        ReadAt(table, StereoSample(phase, FoldPhase(offset + phase + increment)));
   }
   mPhase = phase;
 }

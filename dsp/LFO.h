@@ -101,6 +101,19 @@ private:
     const double next = table[i == kTableSize - 1 ? 0 : i + 1];
     return table[i] * (1.0 - f) + f * next;
   }
+  // Two phases at once, lane by lane the same operations as above (truncation, the
+  // fraction, the blend), so each lane's value is the scalar read's to the bit.
+  static StereoSample ReadAt(const float* table, StereoSample phase)
+  {
+    const __m128d pos = _mm_mul_pd(phase.v, _mm_set1_pd(kTableSize));
+    const __m128i index = _mm_cvttpd_epi32(pos);
+    const StereoSample f = _mm_sub_pd(pos, _mm_cvtepi32_pd(index));
+    const int i = _mm_cvtsi128_si32(index);
+    const int j = _mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1));
+    const StereoSample at(table[i], table[j]);
+    const StereoSample next(table[i == kTableSize - 1 ? 0 : i + 1], table[j == kTableSize - 1 ? 0 : j + 1]);
+    return at * (StereoSample(1.0) - f) + f * next;
+  }
 
   double mFreq = 0.0;
   double mSampleRate = 44100.0;

@@ -153,6 +153,42 @@ TEST(LFO, CalcBufRepeatsUntilAdvanceCommitsThePhase)
   }
 }
 
+// The block reads take two table reads at a time; each must be the single call's to the bit.
+TEST(LFO, CalcBufAndCalcPairsGiveTheCallsValuesToTheBit)
+{
+  const auto start = [](LFO& lfo, LFO::ELFOShape shape) {
+    lfo.SetShape(LFO::MakeLFOCache(shape));
+    lfo.Reset(48000.0);
+    lfo.SetFreq(311.0);
+  };
+  for (const int n : {1, 2, 301})
+  {
+    LFO buffered, called;
+    start(buffered, LFO::kSine);
+    start(called, LFO::kSine);
+    const double* values = buffered.CalcBuf(n);
+    for (int k = 0; k < n; ++k)
+      ASSERT_EQ(values[k], called.Calc()) << n << " " << k;
+  }
+  for (const double offset : {0.25, 0.5, 0.875})
+  {
+    LFO paired, called;
+    start(paired, LFO::kBezier);
+    start(called, LFO::kBezier);
+    constexpr int n = 301;
+    constexpr int stride = 3;
+    std::vector<StereoSample> pairs(n * stride);
+    paired.CalcPairs(n, offset, pairs.data(), stride);
+    for (int k = 0; k < n; ++k)
+    {
+      const double left = called.Calc();
+      ASSERT_EQ(pairs[k * stride].Left(), left) << offset << " " << k;
+      ASSERT_EQ(pairs[k * stride].Right(), called.CalcPhaseOffset(offset)) << offset << " " << k;
+    }
+    EXPECT_EQ(paired.GetPhase(), called.GetPhase());
+  }
+}
+
 TEST(LFO, RestartBetweenCalcBufAndAdvanceCountsFromZero)
 {
   LFO lfo;
