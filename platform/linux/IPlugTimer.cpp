@@ -68,8 +68,9 @@ LinuxTimerWorker::~LinuxTimerWorker()
 
 void LinuxTimerWorker::Start()
 {
-  // Held so that a callback stopping its timer sees the thread handle fully assigned.
-  std::lock_guard guard(mStopMutex);
+  // The loop takes the state's lock before anything else, so no callback (which may stop or
+  // delete this timer) runs before the handle is assigned and this call has left the object.
+  std::lock_guard stateLock(mState->mutex);
   mThread = std::thread(TimerWorkerLoop, mState);
 }
 
