@@ -238,10 +238,11 @@ TEST(EditorWindow, ClosingAfterTheHostDestroyedItsWindowKeepsTheProcessAlive)
 
   XDestroyWindow(host.display(), parent);
   XSync(host.display(), False);
-  // Let ticks run against the vanished window: a redraw makes GL and X requests on it.
+  // A redraw against the vanished window makes GL and X requests on it.
+  const int draws = delegate.swatchA->Draws();
   delegate.swatchA->SetValue(1.0);
   delegate.swatchA->SetDirty(false);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(WaitFor([&] { return delegate.swatchA->Draws() > draws; }, 10s));
   delegate.CloseWindow();
 
   // Still alive, and a new host window takes a new editor.
@@ -335,12 +336,13 @@ TEST(EditorWindow, IdleHookNeverReachesAnEditorBeingClosed)
   for (int i = 0; i < 10; ++i)
   {
     ASSERT_TRUE(delegate.OpenWindow(reinterpret_cast<void*>(parent)));
-    std::this_thread::sleep_for(5ms);
+    // The hook reaches this editor before it closes.
+    const int before = touched;
+    EXPECT_TRUE(WaitFor([&] { return touched > before; }, 10s));
     delegate.CloseWindow();
   }
   stop = true;
   idle.join();
-  EXPECT_GT(touched.load(), 0);
 }
 
 TEST(EditorWindow, DisplayTimerPeriodFromTheFrameRate)
