@@ -68,8 +68,10 @@ LinuxTimerWorker::~LinuxTimerWorker()
 
 void LinuxTimerWorker::Start()
 {
-  // Held so that a callback stopping its timer sees the thread handle fully assigned.
-  std::lock_guard guard(mStopMutex);
+  // The loop takes the state's lock before its first wait: held here until the handle is
+  // assigned, no callback can run before this call is done with the worker. A callback
+  // may stop or delete its timer at once, and then finds the thread handle in place.
+  std::lock_guard lock(mState->mutex);
   mThread = std::thread(TimerWorkerLoop, mState);
 }
 
