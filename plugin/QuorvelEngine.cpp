@@ -483,13 +483,7 @@ void Quorvel::ProcessBlock(double** inputs, double** outputs, int nFrames)
   // (the costly exponentials and trigonometry among them); then the stages sample by
   // sample, all in one loop, so that their recursions overlap instead of running in turn.
   const Stages on{filterOn, driveOn, phaserOn, chorusOn};
-  if (filterOn)
-    PrepareCutoffFilter(src, n);
-  const double* drive = driveOn ? DriveAmounts(src, n) : nullptr;
-  if (phaserOn)
-    PreparePhaser(src, n);
-  if (chorusOn)
-    PrepareChorus(src, n);
+  const double* drive = PrepareStages(on, src, n);
   RunStages(on, drive, n);
   ApplyOutputGain(src, n); // no clip before it: the brickwall limiter, when on, is the last guard
 
@@ -534,6 +528,18 @@ Quorvel::BlockSources Quorvel::CalcBlockSources(int n)
   double* lfo2 = mLFO2.CalcBuf(n);
   CalcModSources(mDetectorL.data(), mDetectorR.data(), mEnvBuf.data(), mADSRBuf.data(), lfo1, lfo2, n);
   return {mEnvBuf.data(), mADSRBuf.data(), lfo1, lfo2};
+}
+
+const double* Quorvel::PrepareStages(Stages on, const BlockSources& src, int n)
+{
+  if (on.filter)
+    PrepareCutoffFilter(src, n);
+  const double* drive = on.drive ? DriveAmounts(src, n) : nullptr;
+  if (on.phaser)
+    PreparePhaser(src, n);
+  if (on.chorus)
+    PrepareChorus(src, n);
+  return drive;
 }
 
 void Quorvel::PrepareCutoffFilter(const BlockSources& src, int n)
@@ -646,6 +652,18 @@ template <bool kAllInBlock>
       RunPhaser(on, i - kPhaserLag);
     if (on.chorus && i >= kChorusLag)
       RunChorus(on, i - kChorusLag);
+  }
+}
+
+void Quorvel::RunStage(int stage, Stages on, const double* drive, int i)
+{
+  switch (stage)
+  {
+    case 0: RunFilterAndHighPass(on, i); break;
+    case 1: RunDrive(on, drive[i], i); break;
+    case 2: RunPhaser(on, i); break;
+    case 3: RunChorus(on, i); break;
+    default: break;
   }
 }
 

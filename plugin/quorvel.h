@@ -117,7 +117,10 @@ private:
   void InitParameters();
   void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource, double defaultStrength);
 
-  // -- Audio engine stages (QuorvelEngine.cpp), in the order ProcessBlock runs them
+protected:
+  // -- Audio engine stages (QuorvelEngine.cpp), in the order ProcessBlock runs them; open to
+  // subclasses so that the engine's tests can run a block's stages in a plain loop beside
+  // the skewed one.
 
   // The block's modulation source values, one per sample: what the destination curves read.
   struct BlockSources
@@ -137,6 +140,9 @@ private:
   {
     bool filter, drive, phaser, chorus;
   };
+  // Every enabled stage's per-sample settings for the block; the drive amounts, or
+  // nullptr while the drive is off.
+  const double* PrepareStages(Stages on, const BlockSources& src, int n);
   void PrepareCutoffFilter(const BlockSources& src, int n);
   const double* DriveAmounts(const BlockSources& src, int n);
   void PreparePhaser(const BlockSources& src, int n);
@@ -148,6 +154,9 @@ private:
   // kAllInBlock: every stage is on and has its sample within the block.
   template <bool kAllInBlock>
   void RunStagesPass(Stages on, const double* drive, int i, int n);
+  // One stage on sample i alone, outside the skewed loop: 0 the filter with the high-pass,
+  // 1 the drive, 2 the phaser, 3 the chorus. What a plain loop, stage after stage, runs.
+  void RunStage(int stage, Stages on, const double* drive, int i);
   // One sample i of one stage, in and out of the work buffers.
   void RunFilterAndHighPass(Stages on, int i);
   void RunDrive(Stages on, double drive, int i);

@@ -68,9 +68,10 @@ LinuxTimerWorker::~LinuxTimerWorker()
 
 void LinuxTimerWorker::Start()
 {
-  // The loop takes the state's lock before anything else, so no callback (which may stop or
-  // delete this timer) runs before the handle is assigned and this call has left the object.
-  std::lock_guard stateLock(mState->mutex);
+  // The loop takes the state's lock before its first wait: held here until the handle is
+  // assigned, no callback can run before this call is done with the worker. A callback
+  // may stop or delete its timer at once, and then finds the thread handle in place.
+  std::lock_guard lock(mState->mutex);
   mThread = std::thread(TimerWorkerLoop, mState);
 }
 

@@ -48,6 +48,41 @@ HostRun RunEditor(const std::string& options, const std::function<void(const std
   return run;
 }
 
+// Closes the host's window as a window manager would, with WM_DELETE_WINDOW: the host
+// then closes the editor. The window is the top-level one named after the plug-in.
+bool CloseHostWindow()
+{
+  Display* d = XOpenDisplay(nullptr);
+  if (!d)
+    return false;
+  bool sent = false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count && !sent; ++i)
+  {
+    char* name = nullptr;
+    if (XFetchName(d, children[i], &name) && name && std::string(name) == "Quorvel")
+    {
+      XEvent close{};
+      close.xclient.type = ClientMessage;
+      close.xclient.window = children[i];
+      close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+      close.xclient.format = 32;
+      close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+      close.xclient.data.l[1] = CurrentTime;
+      sent = XSendEvent(d, children[i], False, NoEventMask, &close) != 0;
+    }
+    if (name)
+      XFree(name);
+  }
+  if (children)
+    XFree(children);
+  XCloseDisplay(d);
+  return sent;
+}
+
 // A PNG file's width and height, from its header.
 std::pair<uint32_t, uint32_t> PngSize(const std::string& path)
 {
@@ -102,10 +137,18 @@ TEST(EditorCommand, ACornerDragResizesTheEditorAndTheScaleIsRememberedAtTheNextO
   PrefsFolder prefs;
   // The grip at 100 % is the square (751, 311)-(789, 349); dragged from (780, 340) to
   // 1.5 times that position, the panel grows to 150 % and stays there at the release.
-  const HostRun run = RunEditor("--seconds 4", [](const std::string& line) {
+  // The host's window is closed once the drag is over and the editor asked for its new
+  // size, however long that took; the time limit only ends a run that went wrong.
+  bool dragged = false, closed = false;
+  const HostRun run = RunEditor("--seconds 120", [&](const std::string& line) {
     if (line.rfind("editor open:", 0) == 0)
-      std::system("xdotool mousemove 780 340 sleep 0.3 mousedown 1 sleep 0.2 mousemove 900 392 sleep 0.2 "
-                  "mousemove 1170 510 sleep 0.3 mouseup 1");
+      dragged = std::system("xdotool mousemove 780 340 sleep 0.3 mousedown 1 sleep 0.2 mousemove 900 392 sleep 0.2 "
+                            "mousemove 1170 510 sleep 0.3 mouseup 1") == 0;
+    if (dragged && !closed && line.rfind("request_resize: 1185x525", 0) == 0)
+    {
+      closed = CloseHostWindow();
+      EXPECT_TRUE(closed);
+    }
   });
   ASSERT_EQ(run.exitCode, 0) << run.out;
   EXPECT_NE(run.out.find("request_resize: 1185x525"), std::string::npos) << run.out;
@@ -113,7 +156,14 @@ TEST(EditorCommand, ACornerDragResizesTheEditorAndTheScaleIsRememberedAtTheNextO
   EXPECT_EQ(ReadFile(prefs.File()), "1.5000\n");
 
   // A new instance's first editor opens at the stored scale and asks for its size.
-  const HostRun again = RunEditor("--seconds 0.5");
+  closed = false;
+  const HostRun again = RunEditor("--seconds 120", [&](const std::string& line) {
+    if (!closed && line.rfind("request_resize:", 0) == 0)
+    {
+      closed = CloseHostWindow();
+      EXPECT_TRUE(closed);
+    }
+  });
   EXPECT_EQ(again.exitCode, 0) << again.out;
   EXPECT_NE(again.out.find("request_resize: 1185x525"), std::string::npos) << again.out;
   EXPECT_NE(again.out.find("editor closed: 1185x525, window 1185x525"), std::string::npos) << again.out;

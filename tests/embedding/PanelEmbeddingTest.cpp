@@ -189,17 +189,17 @@ protected:
     return pic;
   }
 
+  // Input through the server, which hands it to the editor in order, whenever the
+  // editor's display loop reads it.
   void Pointer(int x, int y)
   {
     XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
     XSync(mDisplay, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
   }
   void Button(bool press)
   {
     XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
     XSync(mDisplay, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
   }
 
   // Blocks of a loud square wave, or of silence; answers the parameter events the plug-in sent.

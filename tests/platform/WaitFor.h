@@ -5,9 +5,10 @@
 #include <chrono>
 #include <thread>
 
-// Waits until pred holds, at most limit; answers whether it held.
+// Waits until pred holds, at most limit; answers whether it held. The limit only ends a
+// wait that failed: a machine busy with other work, or a sanitizer, may take seconds.
 template <typename Pred>
-bool WaitFor(Pred pred, std::chrono::steady_clock::duration limit = std::chrono::seconds(2))
+bool WaitFor(Pred pred, std::chrono::steady_clock::duration limit = std::chrono::seconds(10))
 {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!pred())

@@ -52,6 +52,11 @@ public:
     std::lock_guard lock(mMutex);
     return mLog;
   }
+  void ClearEntries()
+  {
+    std::lock_guard lock(mMutex);
+    mLog.clear();
+  }
 
 private:
   void Log(std::string entry)
@@ -165,6 +170,15 @@ protected:
   {
     return WaitFor([&] { return delegate.control->Entries().size() >= n; }, 5s);
   }
+
+  // A paste waits about 100 ms for the owner's answer. What a paste makes of an answer
+  // is judged only from a try whose answer the server had taken well inside that, counted
+  // from before the paste could start, so that the paste certainly saw it in time however
+  // busy the machine: a try that took longer is made again, up to kTries times.
+  static constexpr auto kSurelyInTime = 60ms;
+  static constexpr int kTries = 100;
+  using Clock = std::chrono::steady_clock;
+  static bool InTime(Clock::time_point start) { return Clock::now() - start < kSurelyInTime; }
 
   TestHost host;
   SecondClient client;
@@ -283,16 +297,25 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
-    if (!c.refuse)
-      client.Stage(window, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
-    std::future<Pasted> paste = PasteMeanwhile();
-    const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
-    ASSERT_TRUE(request);
-    if (c.refuse)
-      client.Refuse(*request);
-    else
-      client.AnswerStaged(*request, staging);
-    const Pasted pasted = paste.get();
+    int tries = 0;
+    bool inTime = false;
+    Pasted pasted;
+    while (!inTime && tries++ < kTries)
+    {
+      if (!c.refuse)
+        client.Stage(window, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
+      const Clock::time_point start = Clock::now();
+      std::future<Pasted> paste = PasteMeanwhile();
+      const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
+      ASSERT_TRUE(request);
+      if (c.refuse)
+        client.Refuse(*request);
+      else
+        client.AnswerStaged(*request, staging);
+      inTime = InTime(start);
+      pasted = paste.get(); // a late answer's data is dropped by the next try's paste
+    }
+    ASSERT_TRUE(inTime) << "no answer within " << kSurelyInTime.count() << " ms in " << kTries << " tries";
     EXPECT_EQ(pasted.ok, c.expected.ok);
     EXPECT_EQ(pasted.text.size(), c.expected.text.size());
     EXPECT_TRUE(pasted.text == c.expected.text);
@@ -324,18 +347,29 @@ TEST_F(EditorClipboard, APasteGivesUpOnASilentOwnerAndFindsNothingWithoutOne)
 TEST_F(EditorClipboard, APasteLeavesOtherEventsQueuedAndNeverRunsInsideAnother)
 {
   ASSERT_TRUE(client.Own(clipboard));
-  SendCtrlV();
-  const std::optional<XSelectionRequestEvent> first = TakePasteRequest();
-  ASSERT_TRUE(first);
-  SendClick();
-  SendCtrlV();
-  client.Answer(*first, "first");
+  int tries = 0;
+  bool inTime = false;
+  while (!inTime && tries++ < kTries)
+  {
+    delegate.control->ClearEntries();
+    // The first paste starts after this Ctrl+V, the second after the first answer.
+    const Clock::time_point firstStart = Clock::now();
+    SendCtrlV();
+    const std::optional<XSelectionRequestEvent> first = TakePasteRequest();
+    ASSERT_TRUE(first);
+    SendClick();
+    SendCtrlV();
+    const Clock::time_point secondStart = Clock::now();
+    client.Answer(*first, "first");
+    inTime = InTime(firstStart);
 
-  const std::optional<XSelectionRequestEvent> second = TakePasteRequest();
-  ASSERT_TRUE(second);
-  client.Answer(*second, "second");
-
-  ASSERT_TRUE(WaitLog(5));
+    const std::optional<XSelectionRequestEvent> second = TakePasteRequest();
+    ASSERT_TRUE(second);
+    client.Answer(*second, "second");
+    inTime = inTime && InTime(secondStart);
+    ASSERT_TRUE(WaitLog(5));
+  }
+  ASSERT_TRUE(inTime) << "no answers within " << kSurelyInTime.count() << " ms in " << kTries << " tries";
   EXPECT_EQ(delegate.control->Entries(),
             (std::vector<std::string>{"paste", "got first", "press", "paste", "got second"}));
 }
@@ -343,28 +377,38 @@ TEST_F(EditorClipboard, APasteLeavesOtherEventsQueuedAndNeverRunsInsideAnother)
 TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
 {
   ASSERT_TRUE(client.Own(clipboard));
-  SendCtrlV();
-  const std::optional<XSelectionRequestEvent> first = TakePasteRequest();
-  ASSERT_TRUE(first);
-  ASSERT_TRUE(WaitLog(2)); // the owner stayed silent: the paste gave up
+  int tries = 0;
+  bool inTime = false;
+  while (!inTime && tries++ < kTries)
+  {
+    delegate.control->ClearEntries();
+    SendCtrlV();
+    const std::optional<XSelectionRequestEvent> first = TakePasteRequest();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(WaitLog(2)); // the owner stayed silent: the paste gave up
 
-  // The next Ctrl+V and, right behind it, late answers to the first request, its text and
-  // a refusal. The other client holds the server meanwhile: the paste starts with them
-  // all queued.
-  XGrabServer(client.display());
-  SendCtrlV();
-  client.Answer(*first, "stale");
-  client.Refuse(*first);
-  XUngrabServer(client.display());
-  XSync(client.display(), False);
-  const std::optional<XSelectionRequestEvent> second = TakePasteRequest();
-  ASSERT_TRUE(second);
-  // An answer whose data the paste had already dropped, then the real one.
-  client.Notify(*first, ourProperty);
-  std::this_thread::sleep_for(20ms);
-  client.Answer(*second, "fresh");
-
-  ASSERT_TRUE(WaitLog(4));
+    // The next Ctrl+V and, right behind it, late answers to the first request, its text
+    // and a refusal. The other client holds the server meanwhile: the paste starts, once
+    // the server is let go, with them all queued.
+    XGrabServer(client.display());
+    SendCtrlV();
+    client.Answer(*first, "stale");
+    client.Refuse(*first);
+    const Clock::time_point start = Clock::now();
+    XUngrabServer(client.display());
+    XSync(client.display(), False);
+    const std::optional<XSelectionRequestEvent> second = TakePasteRequest();
+    ASSERT_TRUE(second);
+    // An answer whose data the paste had already dropped, then the real one. The pause
+    // gives the paste the chance to pass over the first alone; taken together, the first
+    // would find the real one's data, and the outcome would be the same.
+    client.Notify(*first, ourProperty);
+    std::this_thread::sleep_for(5ms);
+    client.Answer(*second, "fresh");
+    inTime = InTime(start);
+    ASSERT_TRUE(WaitLog(4));
+  }
+  ASSERT_TRUE(inTime) << "no answer within " << kSurelyInTime.count() << " ms in " << kTries << " tries";
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "paste", "got fresh"}));
 }
 

@@ -220,10 +220,13 @@ TEST_F(EditorInput, SyntheticButtonsCarryModifiersAndLogicalPositions)
   Send(Button(ButtonPress, 6, 310, 310, 0, 200000));
   Send(Button(ButtonPress, 7, 310, 310, 0, 200000));
   Send(Button(ButtonPress, 4, 310, 310, ControlMask, 200000));
-  ASSERT_TRUE(WaitEvents(7));
-  std::this_thread::sleep_for(20ms); // nothing more may come
+  // A last wheel step, taken in order after them: nothing else came of the events above.
+  Send(Button(ButtonPress, 5, 300, 300));
+  ASSERT_TRUE(WaitEvents(8));
   const std::vector<SeenEvent> seen = swatch->Events();
-  ASSERT_EQ(seen.size(), 7u);
+  ASSERT_EQ(seen.size(), 8u);
+  EXPECT_EQ(seen[7].kind, "wheel");
+  EXPECT_FALSE(seen[7].mod.C);
 
   EXPECT_EQ(seen[0].kind, "down");
   EXPECT_FLOAT_EQ(seen[0].x, 100.f);
@@ -303,9 +306,9 @@ TEST_F(EditorInput, KeysTextKeypadFunctionKeysAndANonLatinLetter)
       spare = static_cast<KeyCode>(code);
   ASSERT_NE(spare, 0);
   KeySym shortI = XK_Cyrillic_shorti;
+  // Every client hears of the new mapping before any event sent after the change.
   XChangeKeyboardMapping(d, spare, 1, &shortI, 1);
   XSync(d, False);
-  std::this_thread::sleep_for(50ms); // the editor's connection hears of the new mapping
 
   // Num Lock's modifier bit, as the server's map says.
   unsigned numLock = 0;
@@ -324,10 +327,12 @@ TEST_F(EditorInput, KeysTextKeypadFunctionKeysAndANonLatinLetter)
   Send(Key(KeyPress, spare, 0));
   Send(Key(KeyPress, XKeysymToKeycode(d, XK_Return), ControlMask | Mod1Mask));
   Send(Key(KeyRelease, XKeysymToKeycode(d, XK_a), 0));
-  ASSERT_TRUE(WaitEvents(5));
-  std::this_thread::sleep_for(20ms);
+  // A wheel step, taken in order after them: the F1 key gave nothing.
+  Send(Button(ButtonPress, 4, 300, 300));
+  ASSERT_TRUE(WaitEvents(6));
   const std::vector<SeenEvent> seen = swatch->Events();
-  ASSERT_EQ(seen.size(), 5u);
+  ASSERT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen[5].kind, "wheel");
 
   EXPECT_EQ(seen[0].kind, "keydown");
   EXPECT_EQ(seen[0].key.VK, 65);

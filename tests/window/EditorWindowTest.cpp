@@ -238,17 +238,23 @@ TEST(EditorWindow, ClosingAfterTheHostDestroyedItsWindowKeepsTheProcessAlive)
 
   XDestroyWindow(host.display(), parent);
   XSync(host.display(), False);
-  // Let ticks run against the vanished window: a redraw makes GL and X requests on it.
+  // A redraw against the vanished window makes GL and X requests on it. Whether one
+  // comes depends on whether the display thread reads of the window's end first, so the
+  // wait for it is not judged.
+  const int draws = delegate.swatchA->Draws();
   delegate.swatchA->SetValue(1.0);
   delegate.swatchA->SetDirty(false);
-  std::this_thread::sleep_for(100ms);
+  (void)WaitFor([&] { return delegate.swatchA->Draws() > draws; }, 1s);
   delegate.CloseWindow();
 
   // Still alive, and a new host window takes a new editor.
   parent = host.MakeParent();
   const Window again = XWindowOf(delegate.OpenWindow(reinterpret_cast<void*>(parent)));
   ASSERT_NE(again, 0u);
-  EXPECT_TRUE(host.WaitForPixel(again, 150, 150, RGB(kRed)) || host.WaitForPixel(again, 150, 150, RGB(kBlue)));
+  EXPECT_TRUE(WaitFor([&] {
+    const uint32_t swatch = host.Pixel(again, 150, 150);
+    return swatch == RGB(kRed) || swatch == RGB(kBlue);
+  }));
   delegate.CloseWindow();
 }
 
@@ -335,12 +341,13 @@ TEST(EditorWindow, IdleHookNeverReachesAnEditorBeingClosed)
   for (int i = 0; i < 10; ++i)
   {
     ASSERT_TRUE(delegate.OpenWindow(reinterpret_cast<void*>(parent)));
-    std::this_thread::sleep_for(5ms);
+    // The hook reaches this editor before it closes.
+    const int before = touched;
+    EXPECT_TRUE(WaitFor([&] { return touched > before; }, 10s));
     delegate.CloseWindow();
   }
   stop = true;
   idle.join();
-  EXPECT_GT(touched.load(), 0);
 }
 
 TEST(EditorWindow, DisplayTimerPeriodFromTheFrameRate)
