@@ -376,10 +376,8 @@ void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta
   if (!control || control == mPopupControl.get() || control == mTextEntryControl.get() ||
       control->GetValIdxForPos(x, y) == kNoValIdx)
     return;
-  int gestureParam = kNoParameter;
-  BeginGesture(*control, gestureParam);
+  // Each wheel step is a value of its own, without a gesture.
   control->OnMouseWheel(x, y, mod, delta);
-  EndGesture(gestureParam);
 }
 
 bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
@@ -416,11 +414,16 @@ void IGraphics::OnDropMultiple(const std::vector<const char*>& paths, float x, f
 
 void IGraphics::ReleaseMouseCapture()
 {
-  // Taken out first: ending a gesture may lead back here.
+  // Taken out first: ending a gesture may lead back here. A capture lost before its
+  // release (a host resize, the window closing) ends as the release would have: the
+  // control hears of it, then its gesture ends.
   std::vector<Capture> captures;
   captures.swap(mCaptures);
   for (Capture& c : captures)
+  {
+    c.control->OnMouseUp(mMouseDownX, mMouseDownY, IMouseMod());
     EndGesture(c.gestureParam);
+  }
   if (mCursorHidden)
     HideMouseCursor(false, false);
 }

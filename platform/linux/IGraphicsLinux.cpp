@@ -346,6 +346,15 @@ bool IGraphicsLinux::HandleXEvent(const XEvent& event)
     case FocusOut:
       if (x.mInputContext)
         XUnsetICFocus(x.mInputContext);
+      // Another client grabbed the keyboard (a task switcher, a screen lock): the held
+      // control will not see its release, so its interaction ends here.
+      if (event.xfocus.mode == NotifyGrab && GetCapturedControl())
+        ReleaseMouseCapture();
+      break;
+    case UnmapNotify:
+      // An unmapped window loses its pointer grab, and with it the release.
+      if (GetCapturedControl())
+        ReleaseMouseCapture();
       break;
     case Expose:
       // A series of exposures repaints once, on its last event.
