@@ -94,9 +94,9 @@ IPlugCLAP::IPlugCLAP(const InstanceInfo& info, const Config& config)
     clap::helpers::Plugin(info.mDesc, info.mHost),
     mNoTimer(info.mNoTimer),
     mIOConfigIdx(std::max(FindIOConfig(2, 2), 0)),
+    mParamChangesToHost(config.nParams),
     mInputPtrs(static_cast<size_t>(MaxNChannels(kInput)), nullptr),
     mOutputPtrs(static_cast<size_t>(MaxNChannels(kOutput)), nullptr),
-    mParamChangesToHost(config.nParams),
     mGui(*this, config.plugHasUI, config.plugHostResize, config.plugWidth, config.plugHeight,
          [this](uint32_t width, uint32_t height) {
            if (canUseHostGui())

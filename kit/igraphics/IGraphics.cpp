@@ -262,7 +262,11 @@ void IGraphics::OnMouseDown(const std::vector<IMouseInfo>& points)
     if (!capture)
       capture = &mCaptures.emplace_back();
     else
+    {
+      // The previous press's release never came: it ends here as that release would.
+      capture->control->OnMouseUp(p.x, p.y, IMouseMod());
       EndGesture(capture->gestureParam);
+    }
     capture->touch = p.ms.touchID;
     capture->control = control;
     BeginGesture(*control, capture->gestureParam);

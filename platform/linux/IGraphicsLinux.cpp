@@ -472,6 +472,10 @@ void IGraphicsLinux::OnMotion(const XEvent& event)
   IMouseInfo info = MouseInfoAt(event.xmotion.x, event.xmotion.y, 0, event.xmotion.state);
   if (!info.ms.L && !info.ms.R)
   {
+    // A control still holds the capture with no button down: the pointer grab was lost
+    // (the host unmapped a window above this one) and the release went elsewhere.
+    if (GetCapturedControl())
+      ReleaseMouseCapture();
     OnMouseOver(info.x, info.y, info.ms);
     return;
   }

@@ -374,6 +374,17 @@ TEST_F(HostHearsEdits, ALostCaptureEndsTheInteractionAsAReleaseWould)
        },
        true},
       {"the host closes the editor", [this] { gui->destroy(p); }, false},
+      {"the host unmaps its window, so the release goes elsewhere",
+       [this] {
+         XUnmapWindow(input.Get(), parent.Id());
+         XSync(input.Get(), False);
+         input.Button(1, false);
+         XMapWindow(input.Get(), parent.Id());
+         XSync(input.Get(), False);
+         ASSERT_TRUE(WaitFor([&] { return Drawn(); }, 20s));
+         input.Move(kCutoffX + 1, kCutoffY + 30);
+       },
+       true},
   };
   for (const LostCapture& c : cases)
   {
@@ -431,8 +442,7 @@ TEST_F(HostHearsEdits, ALongDragWhileTheHostStallsEndsOnThePluginsValue)
   // The stall: the host's main thread does nothing for the agreed time.
   EXPECT_TRUE(WaitFor([&] { return dragged && std::chrono::steady_clock::now() >= stallEnd; }, 60s));
   hand.join();
-  EXPECT_TRUE(ServeUntil([&] { return heard.Ended(kInputTrim); }))
-      << "the host heard " << heard.Sequence(kInputTrim);
+  EXPECT_TRUE(ServeUntil([&] { return heard.Ended(kInputTrim); })) << "the host heard " << heard.Sequence(kInputTrim);
   EXPECT_EQ(heard.Sequence(kInputTrim), "BVE");
   EXPECT_NE(PluginValue(kInputTrim), before);
   ExpectWellFormed(kInputTrim);

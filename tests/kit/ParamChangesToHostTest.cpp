@@ -58,10 +58,8 @@ TEST(ParamChangesToHost, CollectionsHandTheHostWellFormedGestures)
        {{[](ParamChangesToHost& q) { q.BeginGesture(1), q.Value(1, 0.2), q.Value(1, 0.3), q.EndGesture(1); },
          "B1 V1=0.30 E1"},
         {nullptr, ""}}},
-      {"a gesture that changed nothing sends nothing", {{[](ParamChangesToHost& q) {
-                                                           q.BeginGesture(0), q.EndGesture(0);
-                                                         },
-                                                         ""}}},
+      {"a gesture that changed nothing sends nothing",
+       {{[](ParamChangesToHost& q) { q.BeginGesture(0), q.EndGesture(0); }, ""}}},
       {"a gesture begun inside an open one joins it; only the last end closes",
        {{[](ParamChangesToHost& q) { q.BeginGesture(0), q.Value(0, 0.1), q.BeginGesture(0), q.EndGesture(0); },
          "B0 V0=0.10"},
