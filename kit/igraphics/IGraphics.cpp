@@ -428,6 +428,12 @@ void IGraphics::ReleaseMouseCapture()
     c.control->OnMouseUp(mMouseDownX, mMouseDownY, IMouseMod());
     EndGesture(c.gestureParam);
   }
+  // A drag resize ends too, at the size it reached: a snap now would resize a window
+  // that may be closing, and left pending it would wait for an unrelated release.
+  if (mResizingInProcess && !captures.empty())
+    EndDragResize();
+  mPendingRasterScale = 0.f;
+  mResizeShiftHeld = false;
   if (mCursorHidden)
     HideMouseCursor(false, false);
 }
