@@ -435,7 +435,7 @@ TEST_F(HostHearsEdits, ALongDragWhileTheHostStallsEndsOnThePluginsValue)
     // Down and up by 100 pixels, one pixel a step: every step moves the trim.
     int y = kTrimY;
     for (int step = 0; step < 700; ++step)
-      in.Move(kTrimX, (step / 100) % 2 ? --y : ++y, 5ms);
+      in.Move(kTrimX, (step / 100) % 2 ? --y : ++y, 10ms);
     in.Button(1, false);
     dragged = true;
   });
