@@ -155,9 +155,11 @@ protected:
   // the host for a main-thread callback; the queue runs in order there.
   void runOnMainThread(std::function<void()> work);
 
+  // The host's on_main_thread: runs the queued work in order.
+  virtual void onMainThread();
+
 private:
   void initHostExtensions();
-  void onMainThread();
 
   template <typename T>
   const T* hostExtension(const char* id) const

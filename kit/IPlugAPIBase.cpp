@@ -55,8 +55,12 @@ void IPlugAPIBase::SendParameterValueFromUI(int paramIdx, double normalizedValue
   IParam* param = GetParam(paramIdx);
   if (!param || !std::isfinite(normalizedValue))
     return;
+  const double before = param->Value();
   param->SetNormalized(normalizedValue);
-  InformHostOfParamChange(paramIdx, normalizedValue);
+  // An edit that leaves the value where it was tells the host nothing: a drag held
+  // against the end of its range, a click that lands on the same step.
+  if (param->Value() != before)
+    InformHostOfParamChange(paramIdx, normalizedValue);
   OnParamChange(paramIdx);
 }
 

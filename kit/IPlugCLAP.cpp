@@ -94,6 +94,7 @@ IPlugCLAP::IPlugCLAP(const InstanceInfo& info, const Config& config)
     clap::helpers::Plugin(info.mDesc, info.mHost),
     mNoTimer(info.mNoTimer),
     mIOConfigIdx(std::max(FindIOConfig(2, 2), 0)),
+    mParamChangesToHost(config.nParams),
     mInputPtrs(static_cast<size_t>(MaxNChannels(kInput)), nullptr),
     mOutputPtrs(static_cast<size_t>(MaxNChannels(kOutput)), nullptr),
     mGui(*this, config.plugHasUI, config.plugHostResize, config.plugWidth, config.plugHeight,
@@ -175,7 +176,27 @@ bool IPlugCLAP::startProcessing()
 
 void IPlugCLAP::stopProcessing()
 {
+  // With an edit made after the last process call, no call is coming that would take
+  // it. Sequentially consistent with AskForFlushWhenIdle: either the edit saw
+  // processing stopped, or this sees the edit.
   mProcessing = false;
+  if (mParamChangesToHost.Pending() && !mFlushAsked.exchange(true))
+  {
+    mFlushAfterStop = true;
+    // request_callback may be called from any thread.
+    if (host()->request_callback)
+      host()->request_callback(host());
+  }
+}
+
+void IPlugCLAP::onMainThread()
+{
+  Plugin::onMainThread();
+  if (mFlushAfterStop.exchange(false))
+  {
+    mFlushAsked = false;
+    RequestFlush();
+  }
 }
 
 void IPlugCLAP::reset()
@@ -313,64 +334,72 @@ void IPlugCLAP::SetParameterFromHost(clap_id paramId, double hostValue)
 
 void IPlugCLAP::BeginInformHostOfParamChangeFromUI(int paramIdx)
 {
-  if (GetParam(paramIdx))
-    QueueParamChangeToHost({ParamToHost::kBeginGesture, static_cast<clap_id>(paramIdx), 0.0});
+  if (mParamChangesToHost.BeginGesture(paramIdx))
+    AskForFlushWhenIdle();
 }
 
 void IPlugCLAP::EndInformHostOfParamChangeFromUI(int paramIdx)
 {
-  if (GetParam(paramIdx))
-    QueueParamChangeToHost({ParamToHost::kEndGesture, static_cast<clap_id>(paramIdx), 0.0});
+  if (mParamChangesToHost.EndGesture(paramIdx))
+    AskForFlushWhenIdle();
 }
 
 void IPlugCLAP::InformHostOfParamChange(int paramIdx, double normalizedValue)
 {
   (void)normalizedValue;
   if (const IParam* param = GetParam(paramIdx))
-    QueueParamChangeToHost({ParamToHost::kValue, static_cast<clap_id>(paramIdx), ToHostValue(*param, param->Value())});
+    if (mParamChangesToHost.Value(paramIdx, ToHostValue(*param, param->Value())))
+      AskForFlushWhenIdle();
 }
 
-void IPlugCLAP::QueueParamChangeToHost(const ParamToHost& change)
+void IPlugCLAP::AskForFlushWhenIdle()
 {
-  mParamChangesToHost.Push(change);
-  // A host that is not processing collects the change through a params flush.
-  if (!mProcessing)
+  // A host that is processing collects the edit with the next block; one that is not,
+  // through a params flush.
+  if (mProcessing)
+    return;
+  if (isMainThread())
+    RequestFlush();
+  else if (!mFlushAsked.exchange(true))
     runOnMainThread([this] {
-      if (canUseHostParams())
-        hostParams()->request_flush(host());
+      mFlushAsked = false;
+      RequestFlush();
     });
+}
+
+void IPlugCLAP::RequestFlush()
+{
+  if (canUseHostParams())
+    hostParams()->request_flush(host());
 }
 
 void IPlugCLAP::SendParamChangesToHost(const clap_output_events_t* out)
 {
-  ParamToHost change;
-  while (mParamChangesToHost.Pop(change))
-  {
-    if (!out || !out->try_push)
-      continue;
-    if (change.type == ParamToHost::kValue)
+  const bool canPush = out && out->try_push;
+  mParamChangesToHost.Collect([&](ParamChangesToHost::Event type, int paramIdx, double hostValue) {
+    // Without a list to take them, the events wait for one.
+    if (!canPush)
+      return false;
+    if (type == ParamChangesToHost::Event::kValue)
     {
       clap_event_param_value_t event{};
       event.header = {sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
-      event.param_id = change.paramId;
+      event.param_id = static_cast<clap_id>(paramIdx);
       event.cookie = nullptr;
       event.note_id = -1;
       event.port_index = -1;
       event.channel = -1;
       event.key = -1;
-      event.value = change.hostValue;
-      out->try_push(out, &event.header);
+      event.value = hostValue;
+      return out->try_push(out, &event.header);
     }
-    else
-    {
-      clap_event_param_gesture_t event{};
-      const uint16_t type =
-          change.type == ParamToHost::kBeginGesture ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END;
-      event.header = {sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, type, 0};
-      event.param_id = change.paramId;
-      out->try_push(out, &event.header);
-    }
-  }
+    clap_event_param_gesture_t event{};
+    const uint16_t eventType = type == ParamChangesToHost::Event::kBeginGesture ? CLAP_EVENT_PARAM_GESTURE_BEGIN
+                                                                                : CLAP_EVENT_PARAM_GESTURE_END;
+    event.header = {sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, eventType, 0};
+    event.param_id = static_cast<clap_id>(paramIdx);
+    return out->try_push(out, &event.header);
+  });
 }
 
 // ---- State ----------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "IPlugCLAPGui.h"
 #include "IPlugProcessor.h"
 #include "InstanceInfo.h"
+#include "ParamChangesToHost.h"
 
 #include <atomic>
 #include <vector>
@@ -93,21 +94,11 @@ protected:
 
   void InformHostOfParamChange(int paramIdx, double normalizedValue) override;
 
-private:
-  // An editor edit waiting for the next process or flush call.
-  struct ParamToHost
-  {
-    enum EType
-    {
-      kBeginGesture,
-      kValue,
-      kEndGesture
-    };
-    EType type = kValue;
-    clap_id paramId = 0;
-    double hostValue = 0.0;
-  };
+  // The host's main-thread callback: besides the queued work, the flush that
+  // stopProcessing found wanting.
+  void onMainThread() override;
 
+private:
   // A host value (normalised for numbers) as the parameter's own value, and back.
   static double FromHostValue(const IParam& param, double hostValue);
   static double ToHostValue(const IParam& param, double value);
@@ -115,7 +106,9 @@ private:
   bool ReportPresetLoadError(uint32_t locationKind, const char* location, const char* loadKey) const;
 
   void ProcessParamEvents(const clap_input_events_t* in);
-  void QueueParamChangeToHost(const ParamToHost& change);
+  // Called after an edit left something waiting for the host (display or main thread).
+  void AskForFlushWhenIdle();
+  void RequestFlush();
   void SendParamChangesToHost(const clap_output_events_t* out);
   void SetParameterFromHost(clap_id paramId, double hostValue);
   void UpdateTimeInfo(const clap_event_transport_t* transport);
@@ -133,8 +126,15 @@ private:
   // last heard of (audio thread, and activation).
   bool mTellHostOfTail = false;
   uint32_t mTailToldToHost = 0;
-  // Pushed by the editor's thread, popped in process or flush (never both at once).
-  IPlugQueue<ParamToHost> mParamChangesToHost{kParamQueueSize};
+  // Written by the editor's threads, collected in process or flush (never both at once).
+  ParamChangesToHost mParamChangesToHost;
+  // A flush is asked of the main thread and not yet requested of the host; the one that
+  // sets it arranges the main-thread call that clears it, so edits made while the host's
+  // main thread is busy ask once.
+  std::atomic<bool> mFlushAsked{false};
+  // Set by stopProcessing, which may not queue work under a lock: the flush to request
+  // at the next main-thread callback.
+  std::atomic<bool> mFlushAfterStop{false};
 
   // Preallocated at activation for the host's largest block: one run of
   // doubles per channel, and the channel pointer arrays handed to ProcessBlock.

@@ -262,7 +262,11 @@ void IGraphics::OnMouseDown(const std::vector<IMouseInfo>& points)
     if (!capture)
       capture = &mCaptures.emplace_back();
     else
+    {
+      // The previous press's release never came: it ends here as that release would.
+      capture->control->OnMouseUp(p.x, p.y, IMouseMod());
       EndGesture(capture->gestureParam);
+    }
     capture->touch = p.ms.touchID;
     capture->control = control;
     BeginGesture(*control, capture->gestureParam);
@@ -376,10 +380,8 @@ void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta
   if (!control || control == mPopupControl.get() || control == mTextEntryControl.get() ||
       control->GetValIdxForPos(x, y) == kNoValIdx)
     return;
-  int gestureParam = kNoParameter;
-  BeginGesture(*control, gestureParam);
+  // Each wheel step is a value of its own, without a gesture.
   control->OnMouseWheel(x, y, mod, delta);
-  EndGesture(gestureParam);
 }
 
 bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
@@ -416,11 +418,22 @@ void IGraphics::OnDropMultiple(const std::vector<const char*>& paths, float x, f
 
 void IGraphics::ReleaseMouseCapture()
 {
-  // Taken out first: ending a gesture may lead back here.
+  // Taken out first: ending a gesture may lead back here. A capture lost before its
+  // release (a host resize, the window closing) ends as the release would have: the
+  // control hears of it, then its gesture ends.
   std::vector<Capture> captures;
   captures.swap(mCaptures);
   for (Capture& c : captures)
+  {
+    c.control->OnMouseUp(mMouseDownX, mMouseDownY, IMouseMod());
     EndGesture(c.gestureParam);
+  }
+  // A drag resize ends too, at the size it reached: a snap now would resize a window
+  // that may be closing, and left pending it would wait for an unrelated release.
+  if (mResizingInProcess && !captures.empty())
+    EndDragResize();
+  mPendingRasterScale = 0.f;
+  mResizeShiftHeld = false;
   if (mCursorHidden)
     HideMouseCursor(false, false);
 }

@@ -178,7 +178,7 @@ public:
   bool OnMouseOver(float x, float y, const IMouseMod& mod);
   // The pointer left the editor.
   void OnMouseOut();
-  // The control under the point gets the wheel (delta +1 up, -1 down) inside a gesture.
+  // The control under the point gets the wheel (delta +1 up, -1 down), without a gesture.
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float delta);
   // Keys go to an open text entry or menu, else to the control under the point.
   bool OnKeyDown(float x, float y, const IKeyPress& key);
@@ -268,7 +268,8 @@ public:
   virtual void MoveMouseCursor(float x, float y) { (void)x, (void)y; }
   // Leaves x and y unchanged when the position cannot be read.
   virtual void GetMouseLocation(float& x, float& y) const { (void)x, (void)y; }
-  // Forgets every captured control (ending their gestures) and shows a hidden cursor.
+  // Ends every capture as a release would (the control's OnMouseUp, then its gesture's
+  // end) and shows a hidden cursor.
   virtual void ReleaseMouseCapture();
   bool IsCursorHidden() const { return mCursorHidden; }
 

@@ -346,6 +346,15 @@ bool IGraphicsLinux::HandleXEvent(const XEvent& event)
     case FocusOut:
       if (x.mInputContext)
         XUnsetICFocus(x.mInputContext);
+      // Another client grabbed the keyboard (a task switcher, a screen lock): the held
+      // control will not see its release, so its interaction ends here.
+      if (event.xfocus.mode == NotifyGrab && GetCapturedControl())
+        ReleaseMouseCapture();
+      break;
+    case UnmapNotify:
+      // An unmapped window loses its pointer grab, and with it the release.
+      if (GetCapturedControl())
+        ReleaseMouseCapture();
       break;
     case Expose:
       // A series of exposures repaints once, on its last event.
@@ -463,6 +472,10 @@ void IGraphicsLinux::OnMotion(const XEvent& event)
   IMouseInfo info = MouseInfoAt(event.xmotion.x, event.xmotion.y, 0, event.xmotion.state);
   if (!info.ms.L && !info.ms.R)
   {
+    // A control still holds the capture with no button down: the pointer grab was lost
+    // (the host unmapped a window above this one) and the release went elsewhere.
+    if (GetCapturedControl())
+      ReleaseMouseCapture();
     OnMouseOver(info.x, info.y, info.ms);
     return;
   }

@@ -152,10 +152,9 @@ TEST(ValueEntryThroughThePlugIn, ATypedValueReachesTheParameterAndTheHost)
       EXPECT_NEAR(value, at3400, 1e-12);
     }
   }
-  EXPECT_EQ(sequence, (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_GESTURE_END,
-                                             CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,
+  EXPECT_EQ(sequence, (std::vector<uint16_t>{CLAP_EVENT_PARAM_GESTURE_BEGIN, CLAP_EVENT_PARAM_VALUE,
                                              CLAP_EVENT_PARAM_GESTURE_END}))
-      << "the click's own gesture, then the typed value as one edit";
+      << "the click that opened the entry changed nothing; the typed value is one edit";
 
   for (const char* refused : {"nan", "3,4", "inf", "12 kHz"})
   {

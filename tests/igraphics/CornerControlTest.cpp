@@ -1,7 +1,7 @@
 // The UI scale corner grip, driven through the editor context's dispatch as the window
 // drives it: drags that snap at the release, Shift that keeps the free scale, clicks and
-// other buttons that leave nothing pending, the double click back to 100 %, and a grip
-// that keeps its size on screen.
+// other buttons that leave nothing pending, a lost capture that ends the drag where it
+// was, the double click back to 100 %, and a grip that keeps its size on screen.
 #include "EditorFixture.h"
 #include "igraphics/IRasterScaleCornerDragControl.h"
 
@@ -56,6 +56,23 @@ struct Corner
   IRasterScaleCornerDragControl* corner = nullptr;
   float dragScale = 0.f;
 };
+
+TEST(CornerControl, ALostCaptureEndsTheDragAtTheSizeItReached)
+{
+  Corner t;
+  const float px = 780.f, py = 340.f;
+  t.g->OnMouseDown({t.At(px, py, true)});
+  t.g->OnMouseDrag({t.At(px * 1.37f, py * 1.37f, true)});
+  t.g->ReleaseMouseCapture();
+  EXPECT_NEAR(t.g->GetDrawScale(), 1.37f, 1e-4);
+  EXPECT_FALSE(t.g->GetResizingInProcess());
+  EXPECT_FLOAT_EQ(t.g->GetPendingRasterScale(), 0.f);
+  // A later drag and release elsewhere leave the size alone.
+  t.g->OnMouseDown({t.At(10.f, 10.f, true)});
+  t.g->OnMouseDrag({t.At(300.f, 300.f, true)});
+  t.g->OnMouseUp({t.At(300.f, 300.f, true)});
+  EXPECT_NEAR(t.g->GetDrawScale(), 1.37f, 1e-4);
+}
 
 TEST(CornerControl, TheReleaseSnapsToTheNearestPresetUnlessShiftIsHeld)
 {

@@ -103,6 +103,10 @@ const DispatchCase kCases[] = {
      {{"A", kLeft, 0}, {"B", kRight}},
      {{Ev::Down, 5, 5}, {Ev::Drag, 30, 5}, {Ev::Drag, 30, 5}, {Ev::Up, 30, 5}},
      {"begin 0", "A down", "A drag", "A drag", "A up", "end 0"}},
+    {"a press whose earlier release never came ends that press as the release would",
+     {{"A", kLeft, 0}, {"B", kRight, 1}},
+     {{Ev::Down, 5, 5}, {Ev::Down, 25, 5}, {Ev::Up, 25, 5}},
+     {"begin 0", "A down", "A up", "end 0", "begin 1", "B down", "B up", "end 1"}},
     {"a double click reaches a control that asks for it as a second press",
      {{"S", kLeft, 1, false, true}},
      {{Ev::Down, 5, 5}, {Ev::Up, 5, 5}, {Ev::Dbl, 5, 5}, {Ev::Up, 5, 5}},
@@ -119,10 +123,10 @@ const DispatchCase kCases[] = {
      {{"H", kLeft}},
      {{Ev::Down, 5, 5, true}, {Ev::Up, 5, 5, true}},
      {"H down", "H up"}},
-    {"the wheel goes to the control under the point inside a gesture",
+    {"the wheel goes to the control under the point without a gesture",
      {{"K", kLeft, 0}, {"B", kRight}},
      {{Ev::Wheel, 5, 5}, {Ev::Wheel, 25, 5}, {Ev::Wheel, 50, 50}},
-     {"begin 0", "K wheel", "end 0", "B wheel"}},
+     {"K wheel", "B wheel"}},
     {"hover reports over and out when switched on",
      {{"A", kLeft}, {"B", kRight}},
      {{Ev::Over, 5, 5}, {Ev::Over, 6, 6}, {Ev::Over, 25, 5}, {Ev::Over, 50, 50}, {Ev::Over, 25, 5}, {Ev::Out, 0, 0}},
@@ -201,7 +205,9 @@ TEST(Dispatch, ReleasingTheCaptureEndsTheGestureOnce)
   g->OnMouseDown({info});
   g->ReleaseMouseCapture();
   g->OnMouseUp({info});
-  EXPECT_EQ(dlg.log, (std::vector<std::string>{"begin 0", "A down", "end 0"}));
+  // As a release would: the control hears it, then the gesture ends; the real release
+  // that follows reaches nothing.
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"begin 0", "A down", "A up", "end 0"}));
 }
 
 TEST(Dispatch, TagsAreUniqueAndFound)

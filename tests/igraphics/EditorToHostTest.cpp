@@ -112,13 +112,12 @@ TEST(EditorToHost, ADragReachesTheHostAsBeginValuesEndInTheNextProcessCall)
   process.out_events = &out;
   clap->process(clap, &process);
 
-  ASSERT_EQ(seen.size(), 4u);
+  // Both drag steps came before the block: the host hears the latest value.
+  ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
   EXPECT_EQ(seen[1].type, CLAP_EVENT_PARAM_VALUE);
-  EXPECT_DOUBLE_EQ(seen[1].value, 0.75);
-  EXPECT_EQ(seen[2].type, CLAP_EVENT_PARAM_VALUE);
-  EXPECT_DOUBLE_EQ(seen[2].value, 1.0);
-  EXPECT_EQ(seen[3].type, CLAP_EVENT_PARAM_GESTURE_END);
+  EXPECT_DOUBLE_EQ(seen[1].value, 1.0);
+  EXPECT_EQ(seen[2].type, CLAP_EVENT_PARAM_GESTURE_END);
   for (const Seen& s : seen)
     EXPECT_EQ(s.id, 0u);
 

@@ -170,7 +170,8 @@ TEST(IPlugCLAPEditorEdits, OnTheMainThreadTheFlushIsRequestedAtOnce)
   f.plug->EndInformHostOfParamChangeFromUI(0);
   EXPECT_DOUBLE_EQ(f.plug->GetParam(0)->Value(), 5.0);
   EXPECT_EQ(f.plug->changes, std::vector<int>{0});
-  EXPECT_EQ(f.host.flushRequests, 3);
+  // The value, and the end; the begin alone leaves nothing for the host.
+  EXPECT_EQ(f.host.flushRequests, 2);
   EXPECT_EQ(f.host.callbackRequests, 0);
 
   f.Flush();

@@ -1,0 +1,122 @@
+// Editor edits on their way to the host: gesture begins, values and gesture ends that
+// cannot be lost, however long the host takes to collect them.
+//
+// There is no queue of events to overflow. Each parameter has a slot holding its latest
+// value and a word of flags: a value waits, a gesture has begun, a gesture is open. The
+// editor's threads (display thread, host main thread) write the slots, one at a time
+// under a lock of their own; the collector (process on the audio thread, or a params
+// flush, never both at once) reads and clears the flags with one atomic operation per
+// parameter, and keeps to itself whether the host holds a gesture open. From these it
+// sends, per parameter: a begin when a gesture began that the host does not hold, the
+// latest value, an end when the host holds a gesture the editor has closed. So:
+// - begins and ends are never dropped, and every end follows its begin;
+// - a begin is sent only with a value, so every gesture the host sees carries one;
+// - values the host had no time to collect are shed, the latest always kept, so the
+//   host ends on the plug-in's own value;
+// - gestures that begin and end while the host is not collecting merge into one: the
+//   host sees one begin and one end around the latest value.
+// Gestures nest: every begin for a parameter joins the one already open and only the
+// last end closes it. A gesture that changed nothing reaches the host as nothing.
+//
+// The collector takes no lock, allocates nothing and makes no system call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace iplug
+{
+
+class ParamChangesToHost
+{
+public:
+  enum class Event
+  {
+    kBeginGesture,
+    kValue,
+    kEndGesture
+  };
+
+  // Made on the main thread with the plug-in's parameter count.
+  explicit ParamChangesToHost(int nParams);
+  ParamChangesToHost(const ParamChangesToHost&) = delete;
+  ParamChangesToHost& operator=(const ParamChangesToHost&) = delete;
+
+  // -- The editor's side: display thread or main thread. Each answers whether something
+  // now waits for the host that did not before the call; indices out of range are ignored.
+  bool BeginGesture(int paramIdx);
+  bool Value(int paramIdx, double hostValue);
+  bool EndGesture(int paramIdx);
+
+  // Whether anything waits for the host (any thread).
+  bool Pending() const { return mPending.load(); }
+
+  // -- The collector's side: process (audio thread) or params flush, never both at once.
+  // Calls send(event, paramIdx, hostValue) for each event in order; send answers false
+  // when the host's list took nothing, and the event waits for the next collection.
+  template <typename Send>
+  void Collect(Send&& send)
+  {
+    if (!mPending.exchange(false))
+      return;
+    for (int i = 0; i < mNParams; ++i)
+      CollectOne(i, send);
+  }
+
+private:
+  enum : uint32_t
+  {
+    kValueWaits = 1,
+    kBegan = 2,
+    kOpen = 4
+  };
+
+  struct Slot
+  {
+    std::atomic<double> value{0.0};
+    std::atomic<uint32_t> flags{0};
+    // Editor side, under mLock: nested gestures open, and whether one has begun for the host.
+    int openCount = 0;
+    bool begun = false;
+    // Collector side only: the host holds a gesture open.
+    bool hostOpen = false;
+  };
+
+  template <typename Send>
+  void CollectOne(int i, Send& send)
+  {
+    Slot& s = mSlots[static_cast<size_t>(i)];
+    // Clears what waits and keeps whether the editor's gesture is open; the value is read
+    // after, so a value written meanwhile is either read now or waits with its flag.
+    const uint32_t f = s.flags.fetch_and(kOpen);
+    if ((f & kBegan) && !s.hostOpen)
+    {
+      if (!send(Event::kBeginGesture, i, 0.0))
+        return Requeue(s, f & (kBegan | kValueWaits));
+      s.hostOpen = true;
+    }
+    if ((f & kValueWaits) && !send(Event::kValue, i, s.value.load()))
+      return Requeue(s, kValueWaits);
+    if (s.hostOpen && !(f & kOpen))
+    {
+      if (!send(Event::kEndGesture, i, 0.0))
+        return Requeue(s, 0);
+      s.hostOpen = false;
+    }
+  }
+
+  void Requeue(Slot& s, uint32_t flags)
+  {
+    s.flags.fetch_or(flags);
+    mPending.store(true);
+  }
+
+  const int mNParams;
+  std::unique_ptr<Slot[]> mSlots;
+  std::mutex mLock; // the editor's side only
+  std::atomic<bool> mPending{false};
+};
+
+} // namespace iplug
