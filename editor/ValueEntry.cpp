@@ -1,7 +1,7 @@
 #include "editor/ValueEntry.h"
 
 #include "IParam.h"
-#include "editor/TypedValue.h"
+#include "TypedValue.h"
 
 namespace iplug::igraphics
 {

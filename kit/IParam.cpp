@@ -174,33 +174,4 @@ bool IParam::GetDisplay(double value, char* text, int capacity, bool withLabel) 
   return true;
 }
 
-bool IParam::StringToValue(const char* text, double& value) const
-{
-  if (!text)
-    return false;
-
-  for (const auto& entry : mDisplayTexts)
-  {
-    if (entry.second == text)
-    {
-      value = Constrain(entry.first);
-      return true;
-    }
-  }
-
-  const char* begin = text;
-  while (*begin == ' ' || *begin == '\t')
-    ++begin;
-  if (*begin == '+')
-    ++begin;
-  const char* end = begin + std::strlen(begin);
-
-  double parsed = 0.0;
-  auto [stop, ec] = std::from_chars(begin, end, parsed);
-  if (ec != std::errc() || stop == begin || !std::isfinite(parsed))
-    return false;
-  value = Constrain(parsed);
-  return true;
-}
-
 } // namespace iplug

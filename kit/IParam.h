@@ -108,9 +108,7 @@ public:
   // "LFO 2"), always null-terminated, cut to fit. Returns false when
   // capacity is 0.
   bool GetDisplay(double value, char* text, int capacity, bool withLabel = true) const;
-  // Reads a display text or a number (a trailing label is ignored); the
-  // result is constrained. Refuses empty, unparsable and non-finite input.
-  bool StringToValue(const char* text, double& value) const;
+  // Text is read back into a value by ParseTypedValue (TypedValue.h).
 
 private:
   void Init(EParamType type, const char* name, double defaultValue, double minVal, double maxVal, double step,

@@ -1,6 +1,7 @@
 #include "IPlugCLAP.h"
 
 #include "DenormalGuard.h"
+#include "TypedValue.h"
 
 #include <algorithm>
 #include <climits>
@@ -293,10 +294,14 @@ bool IPlugCLAP::paramsValueToText(clap_id paramId, double value, char* display, 
 bool IPlugCLAP::paramsTextToValue(clap_id paramId, const char* display, double* value)
 {
   const IParam* param = GetParam(static_cast<int>(std::min<uint32_t>(paramId, INT32_MAX)));
-  double parsed = 0.0;
-  if (!param || !param->StringToValue(display, parsed))
+  if (!param || !display)
     return false;
-  *value = ToHostValue(*param, parsed);
+  // The editor's value entry reads the same way: a host's parameter field must not
+  // take "-6,5" as -6 where the panel refuses it.
+  const std::optional<double> parsed = ParseTypedValue(*param, display);
+  if (!parsed)
+    return false;
+  *value = ToHostValue(*param, *parsed);
   return true;
 }
 

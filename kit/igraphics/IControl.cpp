@@ -3,6 +3,7 @@
 #include "IGEditorDelegate.h"
 #include "IGraphics.h"
 #include "IParam.h"
+#include "TypedValue.h"
 
 #include <cmath>
 
@@ -146,10 +147,10 @@ void IControl::OnPopupMenuSelection(IPopupMenu* menu, int valIdx)
 void IControl::OnTextEntryCompletion(const char* str, int valIdx)
 {
   const IParam* param = GetParam(valIdx);
-  double value = 0.0;
-  if (!str || !param || !param->StringToValue(str, value))
+  if (!str || !param)
     return;
-  SetValueFromUserInput(param->ToNormalized(value), valIdx);
+  if (const std::optional<double> value = ParseTypedValue(*param, str))
+    SetValueFromUserInput(param->ToNormalized(*value), valIdx);
 }
 
 void IControl::DrawPTHighlight(IGraphics& g)

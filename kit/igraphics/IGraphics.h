@@ -336,8 +336,14 @@ protected:
   virtual void BeginDraw() {}
   virtual void BeginRegion(const IRECT& region) = 0;
   virtual void EndRegion() = 0;
+
+public:
+  // Drawing limited to clip, widened to whole device pixels, within the clip
+  // already in force, until the matching PopClip.
   virtual void PushClip(const IRECT& clip) = 0;
   virtual void PopClip() = 0;
+
+protected:
   // Finds name at candidate scales; sourceScale receives the scale found.
   virtual bool SearchImageResource(const char* name, const char* type, WDL_String& result, int targetScale,
                                    int& sourceScale);

@@ -3,6 +3,9 @@
 #include "IGraphics.h"
 #include "WDL_String.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace iplug::igraphics
 {
 
@@ -31,8 +34,10 @@ void ITextEntryControl::CreateTextEntry(const IRECT& bounds, const IText& text, 
   mEditString = str ? str : "";
   mAnchor = 0;
   mCaret = static_cast<int>(mEditString.size());
+  mScroll = 0.f;
   mActive = true;
   Hide(false);
+  KeepCaretInView();
 }
 
 void ITextEntryControl::CommitEdit()
@@ -83,13 +88,24 @@ void ITextEntryControl::EraseSelection()
 
 void ITextEntryControl::Insert(const std::string& s)
 {
-  EraseSelection();
   std::string clean;
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
       clean += c;
-  if (mEditString.size() + clean.size() > kMaxLength)
-    return;
+  // The selection goes and as much of the text as fits takes its place, cut before a
+  // character that would not fit whole. When not even one character fits, nothing
+  // changes: a keystroke or paste that adds nothing must not erase the selection.
+  const size_t kept = mEditString.size() - static_cast<size_t>(GetSelectionEnd() - GetSelectionStart());
+  size_t room = kMaxLength - std::min(kept, kMaxLength);
+  if (clean.size() > room)
+  {
+    while (room > 0 && IsContinuationByte(clean[room]))
+      --room;
+    clean.resize(room);
+    if (clean.empty())
+      return;
+  }
+  EraseSelection();
   mEditString.insert(static_cast<size_t>(mCaret), clean);
   mCaret = mAnchor = mCaret + static_cast<int>(clean.size());
 }
@@ -151,6 +167,7 @@ bool ITextEntryControl::OnKeyDown(float, float, const IKeyPress& key)
         return true;
       }
   }
+  KeepCaretInView();
   SetDirty(false);
   return true;
 }
@@ -159,6 +176,8 @@ float ITextEntryControl::TextLeft(IGraphics& g) const
 {
   IRECT box;
   const float w = g.MeasureText(mText, mEditString.c_str(), box);
+  if (w > mRECT.W() - 2.f * kPad)
+    return mRECT.L + kPad - mScroll;
   switch (mText.mAlign)
   {
     case EAlign::Near: return mRECT.L + kPad;
@@ -189,17 +208,41 @@ int ITextEntryControl::IndexAt(float x)
   return best;
 }
 
+void ITextEntryControl::KeepCaretInView()
+{
+  IGraphics* g = GetUI();
+  if (!g)
+    return;
+  IRECT box;
+  const float inner = std::max(0.f, mRECT.W() - 2.f * kPad);
+  const float w = g->MeasureText(mText, mEditString.c_str(), box);
+  if (w <= inner)
+  {
+    mScroll = 0.f;
+    return;
+  }
+  const float caret = g->MeasureText(mText, mEditString.substr(0, static_cast<size_t>(mCaret)).c_str(), box);
+  if (caret - mScroll > inner)
+    mScroll = caret - inner;
+  if (caret < mScroll)
+    mScroll = caret;
+  // No blank beyond the text's end after an erase.
+  mScroll = std::clamp(mScroll, 0.f, w - inner);
+}
+
 void ITextEntryControl::OnMouseDown(float x, float, const IMouseMod& mod)
 {
   mCaret = IndexAt(x);
   if (!mod.S)
     mAnchor = mCaret;
+  KeepCaretInView();
   SetDirty(false);
 }
 
 void ITextEntryControl::OnMouseDrag(float x, float, float, float, const IMouseMod&)
 {
   mCaret = IndexAt(x);
+  KeepCaretInView();
   SetDirty(false);
 }
 
@@ -207,6 +250,7 @@ void ITextEntryControl::OnMouseDblClick(float, float, const IMouseMod&)
 {
   mAnchor = 0;
   mCaret = static_cast<int>(mEditString.size());
+  KeepCaretInView();
   SetDirty(false);
 }
 
@@ -220,13 +264,18 @@ void ITextEntryControl::Draw(IGraphics& g)
   auto xAt = [&](int idx) {
     return left + g.MeasureText(mText, mEditString.substr(0, static_cast<size_t>(idx)).c_str(), box);
   };
+  // Text scrolled or cut at the sides stays inside the frame.
+  g.PushClip(mRECT.GetPadded(-1.f));
   if (GetSelectionStart() != GetSelectionEnd())
     g.FillRect(kSelectionBG, IRECT(xAt(GetSelectionStart()), mRECT.T + 1.f, xAt(GetSelectionEnd()), mRECT.B - 1.f));
   IText text = mText;
   text.mAlign = EAlign::Near;
   text.mFGColor = mText.mTextEntryFGColor;
   g.DrawText(text, mEditString.c_str(), IRECT(left, mRECT.T, std::max(left, mRECT.R) + 1000.f, mRECT.B));
-  const float caretX = xAt(mCaret);
+  g.PopClip();
+  // On whole device pixels: a caret between two pixel columns shows as two faint ones.
+  const float s = g.GetTotalScale();
+  const float caretX = (std::round(xAt(mCaret) * s - s * 0.5f) + s * 0.5f) / s;
   g.DrawLine(mText.mTextEntryFGColor, caretX, mRECT.T + 2.f, caretX, mRECT.B - 2.f);
   g.DrawRect(mText.mTextEntryFGColor, mRECT);
 }

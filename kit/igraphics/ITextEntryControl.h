@@ -3,9 +3,12 @@
 // caret moves with Left/Right/Home/End (Shift extends the selection),
 // Backspace and Delete erase, Ctrl+A selects all, Ctrl+C/X/V use the editor's
 // clipboard; Enter commits, Escape cancels, a click outside commits. The caret
-// and selection are placed by measuring the text. The editor context owns one,
-// attached by the window layer with AttachTextEntryControl, and routes all
-// input to it while it is open. Display thread.
+// and selection are placed by measuring the text. Text that fits is aligned as
+// its style says; longer text scrolls sideways so that the caret stays in the
+// field. The text holds at most 256 bytes: what is typed or pasted beyond that
+// is cut at a character boundary. The editor context owns one, attached by the
+// window layer with AttachTextEntryControl, and routes all input to it while
+// it is open. Display thread.
 #pragma once
 
 #include "IControl.h"
@@ -39,6 +42,9 @@ public:
   int GetSelectionStart() const { return std::min(mAnchor, mCaret); }
   int GetSelectionEnd() const { return std::max(mAnchor, mCaret); }
   int GetCaret() const { return mCaret; }
+  // How far text too long for the field is moved left, in logical pixels; 0
+  // while the text fits.
+  float GetScroll() const { return mScroll; }
 
 private:
   void Insert(const std::string& s);
@@ -48,11 +54,14 @@ private:
   // The text's left edge for the current alignment, and the caret index nearest to x.
   float TextLeft(IGraphics& g) const;
   int IndexAt(float x);
+  // Scrolls just enough to bring the caret into the field.
+  void KeepCaretInView();
 
   bool mActive = false;
   std::string mEditString;
   int mCaret = 0;
   int mAnchor = 0;
+  float mScroll = 0.f;
 };
 
 } // namespace iplug::igraphics

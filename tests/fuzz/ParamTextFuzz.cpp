@@ -1,11 +1,14 @@
 // The params extension's text_to_value, for every parameter, and value_to_text of what it
-// gives. An accepted text must give a value in the parameter's host range (a whole one for
-// switches and choices) whose text reads back to the same text; a value's text cut to a
-// smaller buffer must stay a terminated prefix of the whole text.
+// gives. text_to_value accepts exactly the texts the editor's value entry accepts, and gives
+// the same value; an accepted text must give a value in the parameter's host range (a whole
+// one for switches and choices) whose text reads back to the same text; a value's text cut
+// to a smaller buffer must stay a terminated prefix of the whole text.
 //
 // Input: byte 0 chooses the parameter (modulo the count), byte 1 the size of the smaller
 // buffer, the rest is the text (up to its first zero byte).
 
+#include "kit/TypedValue.h"
+#include "plugin/quorvel.h"
 #include "tests/fuzz/FuzzQuorvel.h"
 
 #include <cmath>
@@ -40,9 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const uint32_t cutSize = data[1];
   const std::string text(reinterpret_cast<const char*>(data + 2), size - 2);
 
+  // The host hands over a C string: what the editor would read is the text up to its first zero byte.
+  const auto& plugin = static_cast<const Quorvel&>(*static_cast<clap::helpers::Plugin*>(q.Plugin()->plugin_data));
+  const iplug::IParam& param = *plugin.GetParam(static_cast<int>(id));
+  const auto typed = iplug::ParseTypedValue(param, text.c_str());
+
   double value = 0.0;
-  if (!q.Params().text_to_value(q.Plugin(), id, text.c_str(), &value))
+  const bool accepted = q.Params().text_to_value(q.Plugin(), id, text.c_str(), &value);
+  Expect(accepted == typed.has_value(), "text_to_value accepts what the value entry accepts, and nothing else");
+  if (!accepted)
     return 0;
+  // Switches and choices travel to the host in their own units, numbers normalised.
+  Expect(value == (param.GetStepped() ? *typed : param.ToNormalized(*typed)),
+         "text_to_value gives the value entry's value");
 
   const clap_param_info_t info = q.ParamInfo(id);
   Expect(std::isfinite(value) && value >= info.min_value && value <= info.max_value,

@@ -4,7 +4,7 @@
 //
 // Input: byte 0 chooses the parameter (modulo the count), the rest is the text.
 
-#include "editor/TypedValue.h"
+#include "kit/TypedValue.h"
 #include "plugin/quorvel.h"
 #include "tests/fuzz/FuzzQuorvel.h"
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const iplug::IParam& param = *plugin.GetParam(static_cast<int>(data[0] % q.ParamCount()));
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const auto value = iplug::igraphics::ParseTypedValue(param, text);
+  const auto value = iplug::ParseTypedValue(param, text);
   if (!value)
     return 0;
   Expect(std::isfinite(*value) && *value >= param.GetMin() && *value <= param.GetMax(),
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
   char shown[128];
   Expect(param.GetDisplay(*value, shown, sizeof shown, true), "an accepted value has a display text");
-  const auto reread = iplug::igraphics::ParseTypedValue(param, shown);
+  const auto reread = iplug::ParseTypedValue(param, shown);
   Expect(reread && std::fabs(*reread - *value) <= param.GetStep() * 1e-6, "the display text reads back as the value");
   return 0;
 }

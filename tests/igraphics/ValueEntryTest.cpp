@@ -196,3 +196,105 @@ TEST_F(ValueEntry, TheCaretFollowsClicksByTheMeasuredTextAndTheClipboardCopiesAn
   Key(kVK_X, "x", true);
   EXPECT_EQ(Text().GetString(), "");
 }
+
+TEST_F(ValueEntry, TextLongerThanTheFieldScrollsSoTheCaretAndTheTypedEndStayInView)
+{
+  const IRECT field(10, 30, 50, 46); // the panel's 40 x 16 box
+  number->PromptUserInput(field);
+  // The text at the field's edges, read back by where a click there puts the caret.
+  auto caretAt = [&](float x) {
+    Click(x, field.MH());
+    return Text().GetCaret();
+  };
+  const std::string digits = "31415926535897932384";
+  for (const char c : digits)
+  {
+    const char s[2] = {c, '\0'};
+    Key(c, s);
+  }
+  ASSERT_EQ(Text().GetString(), digits);
+  EXPECT_GT(Text().GetScroll(), 0.f);
+  // The last digit typed sits at the right edge, the caret after it.
+  EXPECT_EQ(caretAt(field.R - 2.5f), 20);
+  EXPECT_GT(caretAt(field.L + 2.5f), 0) << "the start has scrolled out on the left";
+
+  // Home brings the start back; the end is then out of view, and End brings it back.
+  Key(kVK_HOME);
+  EXPECT_EQ(Text().GetScroll(), 0.f);
+  EXPECT_EQ(caretAt(field.L + 2.5f), 0);
+  EXPECT_LT(caretAt(field.R - 2.5f), 20);
+  Key(kVK_END);
+  EXPECT_EQ(caretAt(field.R - 2.5f), 20);
+
+  // Walking the caret across the text in either direction keeps it between the field's edges.
+  for (int k = 0; k <= 20; ++k)
+  {
+    for (const bool fromEnd : {false, true})
+    {
+      // A click may scroll a half-hidden character into view: each edge is read afresh.
+      auto walk = [&] {
+        Key(fromEnd ? kVK_END : kVK_HOME);
+        for (int i = 0; i < k; ++i)
+          Key(fromEnd ? kVK_LEFT : kVK_RIGHT);
+        return Text().GetCaret();
+      };
+      const int caret = walk();
+      const int left = caretAt(field.L + 2.5f);
+      walk();
+      const int right = caretAt(field.R - 2.5f);
+      EXPECT_LE(left, caret) << (fromEnd ? "End, then Left " : "Home, then Right ") << k;
+      EXPECT_GE(right, caret) << (fromEnd ? "End, then Left " : "Home, then Right ") << k;
+    }
+  }
+
+  // Erased back to a short text, it is centred again as before.
+  Key(kVK_A, "a", true);
+  Key('4', "4");
+  Key('2', "2");
+  EXPECT_EQ(Text().GetScroll(), 0.f);
+  IRECT box;
+  const float w = g->MeasureText(Text().GetText(), "42", box);
+  EXPECT_EQ(caretAt(field.MW() - w * 0.5f + 0.2f), 0);
+  EXPECT_EQ(caretAt(field.MW() + w * 0.5f - 0.2f), 2);
+}
+
+TEST_F(ValueEntry, APasteThatDoesNotFitIsCutAtACharacterBoundaryAndReplacesTheSelectionWithWhatFits)
+{
+  const std::string e = "\xC3\xA9"; // two bytes
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i)
+      out += s;
+    return out;
+  };
+  auto paste = [&](const std::string& clip) {
+    ASSERT_TRUE(g->SetTextInClipboard(clip.c_str()));
+    Key(kVK_V, "v", true);
+  };
+  auto selectLeft = [&] { g->OnKeyDown(0, 0, IKeyPress(nullptr, kVK_LEFT, true)); };
+
+  number->PromptUserInput(IRECT(10, 30, 50, 46));
+  Key('1', "1");
+  Key('2', "2");
+  selectLeft(); // "2" selected: 255 bytes free once it goes
+  paste("34" + repeat(e, 200));
+  // 126 of the two-byte characters fit after "34"; the 127th would need 256.
+  const std::string full = "134" + repeat(e, 126);
+  EXPECT_EQ(Text().GetString(), full);
+  EXPECT_EQ(Text().GetCaret(), 255);
+
+  // One byte free: a two-byte character does not fit, and nothing changes.
+  paste(e);
+  EXPECT_EQ(Text().GetString(), full);
+  Key(0, e.c_str());
+  EXPECT_EQ(Text().GetString(), full);
+
+  // With a two-byte character selected, three ASCII bytes take its place.
+  selectLeft();
+  ASSERT_EQ(Text().GetSelectionEnd() - Text().GetSelectionStart(), 2);
+  paste("abcdef");
+  EXPECT_EQ(Text().GetString(), "134" + repeat(e, 125) + "abc");
+  EXPECT_EQ(Text().GetString().size(), 256u);
+  Key('x', "x");
+  EXPECT_EQ(Text().GetString().size(), 256u);
+}

@@ -110,32 +110,3 @@ TEST(IParam, DisplayTexts)
   EXPECT_EQ(Display(p.cutoff, 3400.0, 0), "<false>");
   EXPECT_EQ(Display(p.cutoff, std::numeric_limits<double>::quiet_NaN()), "<false>");
 }
-
-TEST(IParam, TextToValue)
-{
-  Params p;
-  struct Case
-  {
-    const IParam* param;
-    const char* text;
-    bool ok;
-    double expected;
-  } cases[] = {
-      {&p.cutoff, "3400 Hz", true, 3400.0},    {&p.cutoff, "  +12.5", true, 12.5}, {&p.cutoff, "99999", true, 18000.0},
-      {&p.trim, "-3.25 dB", true, -3.25},      {&p.toggle, "on", true, 1.0},       {&p.toggle, "0", true, 0.0},
-      {&p.shape, "wide band pass", true, 1.0}, {&p.shape, "1.6", true, 2.0},       {&p.cutoff, "", false, 0.0},
-      {&p.cutoff, "Hz", false, 0.0},           {&p.cutoff, "nan", false, 0.0},     {&p.cutoff, "inf", false, 0.0},
-      {&p.cutoff, "1e999", false, 0.0},        {&p.toggle, "maybe", false, 0.0},
-  };
-  for (const Case& c : cases)
-  {
-    double value = -123.0;
-    EXPECT_EQ(c.param->StringToValue(c.text, value), c.ok) << c.param->GetName() << " '" << c.text << "'";
-    if (c.ok)
-    {
-      EXPECT_DOUBLE_EQ(value, c.expected) << c.param->GetName() << " '" << c.text << "'";
-    }
-  }
-  double value = 0.0;
-  EXPECT_FALSE(p.cutoff.StringToValue(nullptr, value));
-}

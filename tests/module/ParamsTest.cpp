@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,80 @@ TEST_F(Params, ValueTextValueRoundTripsForEveryParameter)
       const auto host = instance().TextToValue(i, *text);
       ASSERT_TRUE(host) << *text;
       EXPECT_NEAR(FromHost(p, *host), value, p.step / 2 + 1e-9) << *text;
+    }
+  }
+}
+
+// A DAW's parameter field hands the user's text to text_to_value; it reads as the editor's
+// value entry reads: the C locale's numbers, the parameter's own unit or none, value names
+// in any case, nothing after them; numbers land on the parameter's step, within its range.
+TEST_F(Params, TextToValueReadsATextAsTheValueEntryDoes)
+{
+  const struct
+  {
+    clap_id param;
+    const char* text;
+    std::optional<double> value; // in the parameter's own units; none for a refusal
+  } cases[] = {
+      {1, "-6,5", std::nullopt},
+      {1, "-6,5 dB", std::nullopt},
+      {1, "-6.5", -6.5},
+      {1, " -6.5dB ", -6.5},
+      {1, "-6.5 DB", -6.5},
+      {1, "-6 dB!", std::nullopt},
+      {1, "-6 ms", std::nullopt},
+      {1, "+3.04", 3.0},
+      {23, "3,4", std::nullopt},
+      {23, "0.34", 0.34},
+      {23, "0.34 x", std::nullopt},
+      {13, "250 ms", 250},
+      {13, "250 Hz", std::nullopt},
+      {22, "3400 Hz", 3400},
+      {22, "3400 kHz", std::nullopt},
+      {22, "1234.5", 1235},
+      {22, "3.4e3", 3400},
+      {22, "0x10", std::nullopt},
+      {56, "7", 2},
+      {19, "Narrow Band Pass", 2},
+      {19, "1", 1},
+      {19, "band pass", std::nullopt},
+      {20, "LFO 2", 4},
+      {20, "LFO 2 x", std::nullopt},
+      {25, "on", 1},
+      {25, "yes", std::nullopt},
+      {22, "", std::nullopt},
+      {22, "nan", std::nullopt},
+      {22, "-inf", std::nullopt},
+  };
+  for (const auto& c : cases)
+  {
+    const Expected& p = kTable[c.param];
+    const std::optional<double> host = instance().TextToValue(c.param, c.text);
+    ASSERT_EQ(host.has_value(), c.value.has_value()) << p.name << " \"" << c.text << "\"";
+    if (host)
+    {
+      EXPECT_NEAR(FromHost(p, *host), *c.value, 1e-9) << p.name << " \"" << c.text << "\"";
+    }
+  }
+}
+
+// A host shows value_to_text's text and may send it back: for every parameter, across its
+// whole range, the text reads back to a value that shows the same text.
+TEST_F(Params, EveryShownTextReadsBackToItself)
+{
+  for (uint32_t i = 0; i < 60; ++i)
+  {
+    const Expected& p = kTable[i];
+    SCOPED_TRACE(p.name);
+    const int points = Stepped(p) ? static_cast<int>(p.max - p.min) : 2000;
+    for (int k = 0; k <= points; ++k)
+    {
+      const double host = Stepped(p) ? p.min + k : static_cast<double>(k) / points;
+      const auto text = instance().ValueToText(i, host);
+      ASSERT_TRUE(text) << host;
+      const auto reread = instance().TextToValue(i, *text);
+      ASSERT_TRUE(reread) << "\"" << *text << "\" is refused";
+      EXPECT_EQ(instance().ValueToText(i, *reread), text) << host;
     }
   }
 }

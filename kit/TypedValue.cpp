@@ -1,10 +1,10 @@
-#include "editor/TypedValue.h"
+#include "TypedValue.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-namespace iplug::igraphics
+namespace iplug
 {
 
 namespace
@@ -90,4 +90,4 @@ std::optional<double> ParseTypedValue(const IParam& param, std::string_view text
   return std::clamp(param.Constrain(value), param.GetMin(), param.GetMax());
 }
 
-} // namespace iplug::igraphics
+} // namespace iplug

@@ -1,14 +1,14 @@
-// Typed value entry: what a user may type, what is refused, and where an
-// accepted value lands.
+// A typed value, in the editor's value entry or the host's parameter field:
+// what a user may type, what is refused, and where an accepted value lands.
 
-#include "editor/TypedValue.h"
+#include "kit/TypedValue.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 using iplug::IParam;
-using iplug::igraphics::ParseTypedValue;
+using iplug::ParseTypedValue;
 
 namespace
 {
@@ -25,8 +25,9 @@ struct Params
     for (int i = 0; i < 5; ++i)
       source.SetDisplayText(i, names[i]);
     toggle.InitBool("chorus enable", true, "", IParam::kFlagsNone, "", "off", "on");
+    trim.InitDouble("input trim", 0, -8, 24, 0.1, "dB");
   }
-  IParam frequency, strength, source, toggle;
+  IParam frequency, strength, source, toggle, trim;
 };
 
 TEST(TypedValue, AcceptsNumbersWithTheirUnitAndValueNames)
@@ -44,6 +45,7 @@ TEST(TypedValue, AcceptsNumbersWithTheirUnitAndValueNames)
       {p.strength, "0.374", 0.37},    {p.strength, "-.5", -0.5},    {p.strength, "7", 1},
       {p.source, "env follower", 3},  {p.source, "LFO 2", 4},       {p.source, "lfo 1", 0},
       {p.source, "2.6", 3},           {p.toggle, "off", 0},         {p.toggle, "1", 1},
+      {p.trim, "-6.5 dB", -6.5},      {p.trim, "-3.25", -3.3},      {p.trim, "-0", 0},
   };
   for (const auto& c : cases)
   {
@@ -63,6 +65,10 @@ TEST(TypedValue, RefusesEmptyGarbageAndNonFiniteText)
   // A label the parameter does not have is garbage too.
   EXPECT_FALSE(ParseTypedValue(p.strength, "0.5 Hz").has_value());
   EXPECT_FALSE(ParseTypedValue(p.source, "LFO 3").has_value());
+  // A decimal comma, or anything after the number but its unit, is no value: reading
+  // "-6,5" as -6 would set a value the user never typed.
+  for (const char* text : {"-6,5", "-6,5 dB", "3,4", "-6 dB!", "-6 dB dB", "6 dBx", "6 - 2"})
+    EXPECT_FALSE(ParseTypedValue(p.trim, text).has_value()) << "\"" << text << "\"";
 }
 
 } // namespace

@@ -1,0 +1,276 @@
+// The value entry of the real module's editor, embedded as a DAW embeds it, under a private
+// Xvfb at the host's scale 1 and 2: a knob Shift-clicked and a long number typed with XTest
+// keys; the caret and the last digit typed stay in the 40 x 16 box, as its pixels show. A
+// text pasted from another X client's CLIPBOARD that does not fit is cut to fit at a
+// character boundary, as the entry's own text, copied back out, shows.
+#include "HostedQuorvel.h"
+#include "SecondClient.h"
+#include "WaitFor.h"
+
+#include <gtest/gtest.h>
+
+// Last: Xlib's macros (None, ResizeRequest) would break the headers above.
+#include "EmbeddingSupport.h"
+#include "XvfbEnvironment.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+// The cutoff knob, 48 logical pixels at (174, 64); its value entry box, centred on it.
+constexpr float kKnobCentreX = 198.f, kKnobCentreY = 88.f;
+constexpr float kBoxL = 178.f, kBoxT = 80.f, kBoxR = 218.f, kBoxB = 96.f;
+// Far beyond what a slow, shared machine needs for a frame.
+constexpr auto kLimit = 20s;
+
+// Window pixels as 0xRRGGBB, row by row, of a rectangle of the editor window.
+struct Region
+{
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+
+  bool operator==(const Region& o) const { return width == o.width && height == o.height && pixels == o.pixels; }
+  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>((y - top) * width + (x - left))]; }
+};
+
+// Where two pictures of the same region differ, in window pixels.
+struct Difference
+{
+  int count = 0;
+  int left = 1 << 30, right = -1;
+};
+
+Difference Compare(const Region& a, const Region& b)
+{
+  Difference d;
+  for (int y = a.top; y < a.top + a.height; ++y)
+    for (int x = a.left; x < a.left + a.width; ++x)
+      if (a.At(x, y) != b.At(x, y))
+      {
+        ++d.count;
+        d.left = std::min(d.left, x);
+        d.right = std::max(d.right, x);
+      }
+  return d;
+}
+
+class ValueEntryInHost : public HostedQuorvel, public ::testing::WithParamInterface<double>
+{
+protected:
+  void SetUp() override
+  {
+    mDisplay = XOpenDisplay(nullptr);
+    ASSERT_NE(mDisplay, nullptr);
+    ASSERT_NE(client.display(), nullptr);
+    Open();
+    gui = instance().Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    ASSERT_NE(gui, nullptr);
+    p = instance().Plugin();
+    scale = GetParam();
+
+    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE(gui->set_scale(p, scale));
+    clap_window_t w{CLAP_WINDOW_API_X11, {}};
+    w.x11 = parent.Id();
+    ASSERT_TRUE(gui->set_parent(p, &w));
+    ASSERT_TRUE(gui->show(p));
+    const auto size = std::pair<uint32_t, uint32_t>(Px(790), Px(350));
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == size; }, kLimit));
+    editor = parent.EditorWindow();
+    // The panel where the box will be, once drawn and the same in two looks a while apart.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const Region first = Box();
+          std::this_thread::sleep_for(100ms);
+          const Region second = Box();
+          const bool drawn = std::any_of(second.pixels.begin(), second.pixels.end(),
+                                         [&](uint32_t px) { return px != second.pixels[0]; });
+          closed = second;
+          return drawn && first == second;
+        },
+        kLimit));
+    XSetInputFocus(mDisplay, editor, RevertToParent, CurrentTime);
+    XSync(mDisplay, False);
+  }
+
+  void TearDown() override
+  {
+    if (gui && p)
+      gui->destroy(p);
+    if (mDisplay)
+      XCloseDisplay(mDisplay);
+  }
+
+  int Px(float logical) const { return static_cast<int>(std::floor(logical * scale)); }
+
+  // The box and one window pixel around it.
+  Region Box() { return Grab(Px(kBoxL) - 1, Px(kBoxT) - 1, Px(kBoxR) + 2, Px(kBoxB) + 2); }
+
+  Region Grab(int l, int t, int r, int b)
+  {
+    Region region{l, t, r - l, b - t, {}};
+    XImage* image = XGetImage(mDisplay, editor, l, t, static_cast<unsigned>(r - l), static_cast<unsigned>(b - t),
+                              AllPlanes, ZPixmap);
+    if (!image)
+      return region;
+    for (int y = 0; y < region.height; ++y)
+      for (int x = 0; x < region.width; ++x)
+        region.pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xffffff);
+    XDestroyImage(image);
+    return region;
+  }
+
+  // The entry covers most of the panel's pixels where it opens.
+  bool BoxOpen() { return Compare(Box(), closed).count > closed.width * closed.height / 2; }
+
+  void Key(KeySym sym, KeySym modifier = 0)
+  {
+    const KeyCode code = XKeysymToKeycode(mDisplay, sym);
+    const KeyCode mod = modifier ? XKeysymToKeycode(mDisplay, modifier) : 0;
+    if (mod)
+      XTestFakeKeyEvent(mDisplay, mod, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+    if (mod)
+      XTestFakeKeyEvent(mDisplay, mod, False, CurrentTime);
+    XSync(mDisplay, False);
+  }
+
+  // A key whose effect shows in the box: answers whether the box changed from before
+  // within the limit, and leaves the new picture in after.
+  bool KeyChangesTheBox(KeySym sym, KeySym modifier = 0)
+  {
+    const Region before = Box();
+    Key(sym, modifier);
+    return WaitFor([&] { return !(Box() == before); }, kLimit);
+  }
+
+  void ShiftClickTheKnob()
+  {
+    XTestFakeMotionEvent(mDisplay, -1, Px(kKnobCentreX), Px(kKnobCentreY), CurrentTime);
+    const KeyCode shift = XKeysymToKeycode(mDisplay, XK_Shift_L);
+    XTestFakeKeyEvent(mDisplay, shift, True, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+    XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+    XTestFakeKeyEvent(mDisplay, shift, False, CurrentTime);
+    XSync(mDisplay, False);
+  }
+
+  // The box's neighbourhood as a PNG in the folder named by QUORVEL_SCREENSHOTS, when set.
+  void Screenshot(const std::string& name)
+  {
+    const char* folder = std::getenv("QUORVEL_SCREENSHOTS");
+    if (!folder || !*folder)
+      return;
+    Region r = Grab(Px(kBoxL - 40), Px(kBoxT - 30), Px(kBoxR + 40), Px(kBoxB + 30));
+    if (r.pixels.empty())
+      return;
+    for (uint32_t& px : r.pixels)
+      px |= 0xff000000u;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(r.pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, r.width, r.height, r.width * 4);
+    const std::string file = std::string(folder) + "/" + name + "-" + std::to_string(static_cast<int>(scale)) + "x.png";
+    cairo_surface_write_to_png(surface, file.c_str());
+    cairo_surface_destroy(surface);
+  }
+
+  PrefsFolder prefs;
+  ParentWindow parent;
+  quorvel_test::SecondClient client;
+  Display* mDisplay = nullptr;
+  Window editor = 0;
+  Region closed; // the box's place with no entry open
+  const clap_plugin_gui_t* gui = nullptr;
+  const clap_plugin_t* p = nullptr;
+  double scale = 1.0;
+};
+
+TEST_P(ValueEntryInHost, TheCaretAndTheLastDigitTypedStayInTheBox)
+{
+  ShiftClickTheKnob();
+  ASSERT_TRUE(WaitFor([&] { return BoxOpen(); }, kLimit)) << "no value entry";
+
+  // Sixteen digits, about three times the box's width; each one shows as it is typed.
+  const std::string digits = "3141592653589793";
+  for (const char c : digits)
+    ASSERT_TRUE(KeyChangesTheBox(XK_0 + (c - '0'))) << "typing " << c << " changed nothing in the box";
+  const Region typed = Box();
+  Screenshot("value-entry-long");
+
+  // The caret is in view: moving it one digit left, with the text unchanged, shows.
+  ASSERT_TRUE(KeyChangesTheBox(XK_Left)) << "the caret is out of view";
+  const int caretLeft = Compare(typed, Box()).left;
+  ASSERT_TRUE(KeyChangesTheBox(XK_Right));
+  EXPECT_TRUE(WaitFor([&] { return Box() == typed; }, kLimit));
+
+  // The last digit is in view: another digit of the same width in its place shows, and
+  // only in the box's right part, beside the caret.
+  ASSERT_TRUE(KeyChangesTheBox(XK_BackSpace));
+  ASSERT_TRUE(KeyChangesTheBox(XK_7)) << "the digit typed last is out of view";
+  const Difference lastDigit = Compare(typed, Box());
+  EXPECT_GT(lastDigit.count, 0);
+  EXPECT_GE(lastDigit.left, caretLeft - Px(10)) << "more than the last digit moved";
+  EXPECT_GE(lastDigit.left, Px((kBoxL + kBoxR) * 0.5f));
+  EXPECT_LE(lastDigit.right, Px(kBoxR));
+
+  // Home shows the start of the text instead; End the end again.
+  ASSERT_TRUE(KeyChangesTheBox(XK_Home));
+  Screenshot("value-entry-home");
+  ASSERT_TRUE(KeyChangesTheBox(XK_End));
+  Key(XK_Escape);
+  EXPECT_TRUE(WaitFor([&] { return Box() == closed; }, kLimit));
+}
+
+TEST_P(ValueEntryInHost, APasteThatDoesNotFitIsCutToFitAtACharacterBoundary)
+{
+  const Atom clipboard = client.AtomOf("CLIPBOARD");
+  const Atom utf8 = client.AtomOf("UTF8_STRING");
+  std::string accents; // two bytes each
+  for (int i = 0; i < 200; ++i)
+    accents += "\xC3\xA9";
+
+  ShiftClickTheKnob();
+  ASSERT_TRUE(WaitFor([&] { return BoxOpen(); }, kLimit)) << "no value entry";
+  ASSERT_TRUE(KeyChangesTheBox(XK_1));
+  ASSERT_TRUE(KeyChangesTheBox(XK_2));
+  ASSERT_TRUE(KeyChangesTheBox(XK_Left, XK_Shift_L)); // "2" selected: 255 bytes free once it goes
+
+  // Another client's 402 bytes; 126 of the two-byte characters fit after "34".
+  ASSERT_TRUE(client.Own(clipboard));
+  const Region before = Box();
+  Key(XK_v, XK_Control_L);
+  const auto request = client.TakeRequest(kLimit);
+  ASSERT_TRUE(request.has_value()) << "the paste asked nothing";
+  client.Answer(*request, "34" + accents);
+  ASSERT_TRUE(WaitFor([&] { return !(Box() == before); }, kLimit)) << "the paste changed nothing";
+  Screenshot("value-entry-paste");
+
+  // The entry's text, copied to the CLIPBOARD and read there by the other client.
+  ASSERT_TRUE(KeyChangesTheBox(XK_a, XK_Control_L));
+  Key(XK_c, XK_Control_L);
+  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(client.display(), clipboard) == editor; }, kLimit));
+  const auto reply = client.Request(clipboard, utf8, client.AtomOf("QUORVEL_TEST_REPLY"));
+  ASSERT_TRUE(reply.answered);
+  EXPECT_EQ(reply.bytes, "134" + accents.substr(0, 252));
+  EXPECT_EQ(reply.bytes.size(), 255u) << "a 256th byte would split a character";
+  Key(XK_Escape);
+  EXPECT_TRUE(WaitFor([&] { return Box() == closed; }, kLimit));
+}
+
+INSTANTIATE_TEST_SUITE_P(HostScale, ValueEntryInHost, ::testing::Values(1.0, 2.0),
+                         [](const auto& info) { return info.param == 1.0 ? "OneX" : "TwoX"; });
+
+} // namespace
