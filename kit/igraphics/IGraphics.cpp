@@ -5,6 +5,7 @@
 #include "IPopupMenuControl.h"
 #include "ITextEntryControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -54,10 +55,31 @@ int IGraphics::PixelSize(int logical, float drawScale, float screenScale)
   return px > 1.f ? static_cast<int>(px) : 1;
 }
 
+float IGraphics::LimitDrawScale(int w, int h, float scale, float screenScale) const
+{
+  auto fits = [&](float s) {
+    const long pw = PixelSize(w, s, screenScale);
+    const long ph = PixelSize(h, s, screenScale);
+    return pw <= kMaxWindowSide && ph <= kMaxWindowSide && pw * ph <= kMaxWindowPixels;
+  };
+  if (fits(scale))
+    return scale;
+  // An estimate from the limits, then down float by float past the truncations.
+  const double wp = std::max(1.0, static_cast<double>(w) * screenScale);
+  const double hp = std::max(1.0, static_cast<double>(h) * screenScale);
+  float s = static_cast<float>(std::min(
+      {kMaxWindowSide / wp, kMaxWindowSide / hp, std::sqrt(static_cast<double>(kMaxWindowPixels) / (wp * hp))}));
+  s = std::min(s, scale);
+  while (s > mMinScale && !fits(s))
+    s = std::nextafterf(s, 0.f);
+  return std::max(s, mMinScale);
+}
+
 void IGraphics::Resize(int w, int h, float scale, bool needsPlatformResize)
 {
   mDelegate.ConstrainEditorResize(w, h);
   scale = std::isfinite(scale) ? std::clamp(scale, mMinScale, mMaxScale) : mDrawScale;
+  scale = LimitDrawScale(w, h, scale, mScreenScale);
   if (w == mWidth && h == mHeight && scale == mDrawScale)
     return;
   // A drag resize keeps its capture so that the corner control goes on receiving the drag.
@@ -89,9 +111,10 @@ void IGraphics::EndDragResize()
 
 void IGraphics::SetScreenScale(float scale)
 {
-  if (!std::isfinite(scale) || !(scale > 0.f))
+  if (!std::isfinite(scale) || !(scale > 0.f) || scale > kMaxScreenScale)
     return;
   mScreenScale = scale;
+  mDrawScale = LimitDrawScale(mWidth, mHeight, mDrawScale, scale);
   mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight(), true);
   PlatformResize(false);
   ForAllControls([](IControl& c) { c.OnRescale(); });

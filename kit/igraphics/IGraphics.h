@@ -99,12 +99,24 @@ public:
   void SetScaleConstraints(float lo, float hi);
   // The window's pixel size: trunc(trunc(W x draw) x screen), at least 1.
   static int PixelSize(int logical, float drawScale, float screenScale);
+  // Screens go up to four device pixels per logical pixel; a larger factor is
+  // no screen's and is refused.
+  static constexpr float kMaxScreenScale = 4.f;
+  // The largest window the editor draws: the default panel at the largest draw
+  // and screen scales (12640 x 5600) fits, and no side exceeds what a GL
+  // texture and an X window hold everywhere. A panel that a host made larger
+  // gets a lower draw scale instead of a surface without bound.
+  static constexpr int kMaxWindowSide = 16384;
+  static constexpr long kMaxWindowPixels = 12640L * 5600L;
+  // The largest draw scale, at most `scale`, whose window for w x h at this
+  // screen scale stays within the limits above (never below the minimum).
+  float LimitDrawScale(int w, int h, float scale, float screenScale) const;
   int WindowWidth() const { return PixelSize(mWidth, mDrawScale, mScreenScale); }
   int WindowHeight() const { return PixelSize(mHeight, mDrawScale, mScreenScale); }
 
   // New logical size and draw scale. The size passes the delegate's
   // ConstrainEditorResize, the scale is kept within min..max (NaN keeps the
-  // current one); nothing happens when both are unchanged. Otherwise: the
+  // current one) and lowered where the window would exceed its limits; nothing happens when both are unchanged. Otherwise: the
   // capture is released unless a drag resize runs, the values are stored, the
   // delegate hears the new pixel size (EditorResizeFromUI, which reaches the
   // host only with needsPlatformResize), the window follows (PlatformResize),
@@ -117,7 +129,9 @@ public:
   // Ends a drag resize: the flag clears, every control gets OnRescale, all dirty.
   virtual void EndDragResize();
   // The host's scale factor: stored, the delegate hears the pixel size, the
-  // window follows, controls get OnRescale, all dirty, surfaces remade.
+  // window follows, controls get OnRescale, all dirty, surfaces remade. A
+  // factor above kMaxScreenScale, not finite or not positive is ignored; the
+  // draw scale comes down when the window would exceed its limits.
   virtual void SetScreenScale(float scale);
 
   bool GetResizingInProcess() const { return mResizingInProcess; }
