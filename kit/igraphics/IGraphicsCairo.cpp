@@ -1,5 +1,7 @@
 #include "IGraphicsCairo.h"
 
+#include "CairoBitmap.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -18,79 +20,6 @@ namespace iplug::igraphics
 
 namespace
 {
-
-// A strip resampled frame by frame to frames of dstFW x dstFH pixels, so that
-// the filter never mixes two frames.
-cairo_surface_t* ResampleStrip(cairo_surface_t* src, int srcFW, int srcFH, int n, bool horizontal, int dstFW, int dstFH)
-{
-  cairo_surface_t* out =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, horizontal ? dstFW * n : dstFW, horizontal ? dstFH : dstFH * n);
-  cairo_t* cr = cairo_create(out);
-  for (int i = 0; i < n; ++i)
-  {
-    const int sx = horizontal ? i * srcFW : 0;
-    const int sy = horizontal ? 0 : i * srcFH;
-    const int dx = horizontal ? i * dstFW : 0;
-    const int dy = horizontal ? 0 : i * dstFH;
-    cairo_surface_t* frame = cairo_surface_create_for_rectangle(src, sx, sy, srcFW, srcFH);
-    cairo_save(cr);
-    cairo_rectangle(cr, dx, dy, dstFW, dstFH);
-    cairo_clip(cr);
-    cairo_translate(cr, dx, dy);
-    cairo_scale(cr, static_cast<double>(dstFW) / srcFW, static_cast<double>(dstFH) / srcFH);
-    cairo_set_source_surface(cr, frame, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(frame);
-  }
-  cairo_destroy(cr);
-  return out;
-}
-
-class CairoBitmap : public APIBitmap
-{
-public:
-  CairoBitmap(cairo_surface_t* surface, int scale)
-    : APIBitmap(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), scale),
-      mSurface(surface)
-  {}
-  ~CairoBitmap() override
-  {
-    if (mDeviceCopy)
-      cairo_surface_destroy(mDeviceCopy);
-    cairo_surface_destroy(mSurface);
-  }
-  cairo_surface_t* Surface() const { return mSurface; }
-
-  // The strip resampled once for frames of dstFW x dstFH device pixels, kept
-  // for later frames: drawing then only copies pixels, which is faster and
-  // gives every pixel the same value whatever region it is drawn in. One size
-  // is kept per strip; the caller owns a reference to the surface it gets.
-  cairo_surface_t* DeviceCopy(int n, bool horizontal, int dstFW, int dstFH) const
-  {
-    std::lock_guard lock(mCopiesMutex);
-    const auto key = std::make_tuple(n, horizontal, dstFW, dstFH);
-    if (!mDeviceCopy || mDeviceCopyKey != key)
-    {
-      if (mDeviceCopy)
-        cairo_surface_destroy(mDeviceCopy);
-      const int srcFW = horizontal ? GetWidth() / n : GetWidth();
-      const int srcFH = horizontal ? GetHeight() : GetHeight() / n;
-      mDeviceCopy = ResampleStrip(mSurface, srcFW, srcFH, n, horizontal, dstFW, dstFH);
-      mDeviceCopyKey = key;
-    }
-    return cairo_surface_reference(mDeviceCopy);
-  }
-
-private:
-  cairo_surface_t* mSurface;
-  mutable std::mutex mCopiesMutex;
-  mutable cairo_surface_t* mDeviceCopy = nullptr;
-  mutable std::tuple<int, bool, int, int> mDeviceCopyKey;
-};
 
 // Takes a surface from a decoder; null for a failed or empty one.
 std::shared_ptr<APIBitmap> AdoptSurface(cairo_surface_t* surface, int scale)
@@ -434,11 +363,11 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
   if (!GetResizingInProcess() && sw == fw && sh == fh && fw > 0 && fh > 0 && (horizontal ? sx % fw : sy % fh) == 0 &&
       std::abs(dw - dfw) < 1e-3 && std::abs(dh - dfh) < 1e-3 && dfw > 0 && dfh > 0)
   {
-    cairo_surface_t* strip =
-        (dfw == fw && dfh == fh) ? cairo_surface_reference(api->Surface()) : api->DeviceCopy(n, horizontal, dfw, dfh);
     const int k = horizontal ? sx / fw : sy / fh;
     cairo_surface_t* frame =
-        cairo_surface_create_for_rectangle(strip, horizontal ? k * dfw : 0, horizontal ? 0 : k * dfh, dfw, dfh);
+        (dfw == fw && dfh == fh) ? api->Frame(k, n, horizontal) : api->DeviceFrame(k, n, horizontal, dfw, dfh);
+    if (!frame)
+      return;
     // On whole device pixels: an exact copy, sharp and fast, at most half a pixel from the logical place.
     const double x = std::round(static_cast<double>(dest.L) * s);
     const double y = std::round(static_cast<double>(dest.T) * s);
@@ -452,13 +381,14 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
     cairo_paint_with_alpha(mContext, BlendWeight(blend));
     cairo_restore(mContext);
     cairo_surface_destroy(frame);
-    cairo_surface_destroy(strip);
     return;
   }
 
   // Any other size: the frame alone, as a surface of its own, so that the
   // scaling filter cannot reach a neighbour frame.
-  cairo_surface_t* frame = cairo_surface_create_for_rectangle(api->Surface(), sx, sy, sw, sh);
+  cairo_surface_t* frame = api->Region(sx, sy, sw, sh, n, horizontal);
+  if (!frame)
+    return;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(frame);
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, sw / dest.W(), sh / dest.H());
@@ -696,7 +626,9 @@ std::shared_ptr<APIBitmap> IGraphicsCairo::ScaleAPIBitmap(const APIBitmap& src, 
     return nullptr;
   const int dstFW = std::max(1, static_cast<int>(std::lround(srcFW * factor)));
   const int dstFH = std::max(1, static_cast<int>(std::lround(srcFH * factor)));
-  return AdoptSurface(ResampleStrip(source.Surface(), srcFW, srcFH, n, framesAreHorizontal, dstFW, dstFH), targetScale);
+  // Frames are resampled when first drawn: the whole strip at a high scale may be
+  // larger than Cairo holds and than memory should.
+  return std::make_shared<CairoBitmap>(source, n, framesAreHorizontal, dstFW, dstFH, targetScale);
 }
 
 } // namespace iplug::igraphics
