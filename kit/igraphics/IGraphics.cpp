@@ -189,6 +189,7 @@ void IGraphics::RemoveAllControls()
 
 void IGraphics::SetAllControlsDirty()
 {
+  mAllDirty.store(true, std::memory_order_release);
   ForAllControls([](IControl& c) { c.SetDirty(false); });
 }
 
@@ -523,15 +524,39 @@ IRECT IGraphics::GetControlClipRECT(const IControl& control) const
   return control.GetRECT().GetPadded(0.75f).GetPixelAligned(GetTotalScale());
 }
 
+namespace
+{
+// What a hidden control leaves in its place: nothing it draws when shown again.
+constexpr uint64_t kHiddenSignature = 0;
+} // namespace
+
+uint64_t IGraphics::LookAtDrawing(IControl& control)
+{
+  if (control.IsHidden())
+    return kHiddenSignature;
+  DrawSignature signature;
+  mSignature = &signature;
+  mSignatureOnly = true;
+  control.Draw(*this);
+  mSignature = nullptr;
+  mSignatureOnly = false;
+  return signature.Value();
+}
+
 bool IGraphics::IsDirty(IRECTList& rects)
 {
+  const bool all = mAllDirty.exchange(false, std::memory_order_acq_rel);
   bool dirty = false;
   ForAllControls([&](IControl& c) {
-    if (c.TakeDirty() && !c.GetRECT().Empty())
-    {
-      rects.Add(GetControlClipRECT(c));
-      dirty = true;
-    }
+    if (!c.TakeDirty() || c.GetRECT().Empty())
+      return;
+    // The value entry's controls draw only while open; they are always taken.
+    uint64_t drawn = 0;
+    const bool entry = &c == mPopupControl.get() || &c == mTextEntryControl.get();
+    if (!all && !entry && c.GetDrawnSignature(drawn) && LookAtDrawing(c) == drawn)
+      return;
+    rects.Add(GetControlClipRECT(c));
+    dirty = true;
   });
   rects.Optimize();
   return dirty;
@@ -540,12 +565,19 @@ bool IGraphics::IsDirty(IRECTList& rects)
 void IGraphics::DrawControl(IControl& control, const IRECT& region)
 {
   if (control.IsHidden())
+  {
+    control.SetDrawnSignature(kHiddenSignature);
     return;
+  }
   const IRECT clip = GetControlClipRECT(control).Intersect(region);
   if (clip.Empty())
     return;
   PushClip(clip);
+  DrawSignature signature;
+  mSignature = &signature;
   control.Draw(*this);
+  mSignature = nullptr;
+  control.SetDrawnSignature(signature.Value());
   PopClip();
 }
 

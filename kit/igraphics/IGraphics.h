@@ -27,6 +27,7 @@
 // primitives are the back end's (IGraphicsCairo).
 #pragma once
 
+#include "DrawSignature.h"
 #include "IBitmap.h"
 #include "IControl.h"
 #include "IFontData.h"
@@ -159,6 +160,7 @@ public:
   // Every control bound to the parameter.
   void ForControlWithParam(int paramIdx, const std::function<void(IControl&)>& func);
   void RemoveAllControls();
+  // Marks every control and makes the next IsDirty take each one, changed or not.
   void SetAllControlsDirty();
   void SetAllControlsClean();
 
@@ -217,7 +219,10 @@ public:
   // ---- Drawing, display thread ----------------------------------------------------------
   // Adds the region of every dirty control (its rectangle grown by 0.75 and
   // widened to whole device pixels) to rects, overlapping regions joined; true
-  // when any. Takes the marks: a mark made while the frame is drawn stays.
+  // when any. Takes the marks: a mark made while the frame is drawn stays. A
+  // control whose drawing calls would be those it made when last drawn is left
+  // out (nothing it would draw is new), unless everything was marked dirty
+  // since the last call (SetAllControlsDirty: a new surface, an exposure).
   bool IsDirty(IRECTList& rects);
   // Redraws each region from scratch: cleared, then every visible control that
   // overlaps it drawn in attach order (the open menu or text entry last),
@@ -357,6 +362,20 @@ protected:
   // Drops the back end's process-wide state (called when the last context goes).
   virtual void ReleaseBackEndCaches() {}
 
+  // Every drawing primitive of the back end (and PushClip, PopClip) starts with this:
+  // while a control's signature is taken the call and its arguments are added to it,
+  // and while the control's drawing is only being looked at (IsDirty) the answer is
+  // true and the primitive draws nothing.
+  template <class... T>
+  bool NoteDrawCall(int kind, const T&... args)
+  {
+    if (!mSignature)
+      return false;
+    mSignature->Add(kind);
+    (mSignature->Add(args), ...);
+    return mSignatureOnly;
+  }
+
   // The control that should get the mouse at (x, y): an open menu or text
   // entry first, then the last attached visible control that is hit and does
   // not ignore the mouse.
@@ -373,6 +392,8 @@ private:
   void BeginGesture(IControl& control, int& gestureParam);
   void EndGesture(int& gestureParam);
   void DrawControl(IControl& control, const IRECT& region);
+  // The signature of what the control would draw now, nothing drawn.
+  uint64_t LookAtDrawing(IControl& control);
   template <class F>
   void ForAllControls(F&& func);
   // Both bitmap loaders: from a file found by name (data null) or from bytes.
@@ -408,6 +429,10 @@ private:
   bool mResizeShiftHeld = false;
   float mMouseDownX = -1.f;
   float mMouseDownY = -1.f;
+
+  DrawSignature* mSignature = nullptr; // the control being drawn or looked at
+  bool mSignatureOnly = false;
+  std::atomic<bool> mAllDirty{true};
 
   ECursor mCursorType = ECursor::ARROW;
   bool mCursorHidden = false;

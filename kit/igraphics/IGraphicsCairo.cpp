@@ -163,6 +163,25 @@ cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length)
 
 } // namespace
 
+namespace
+{
+// The kinds of drawing call, for the controls' draw signatures.
+enum DrawCall
+{
+  kCallPushClip = 1,
+  kCallPopClip,
+  kCallBitmap,
+  kCallLine,
+  kCallRect,
+  kCallFillRect,
+  kCallRoundRect,
+  kCallFillRoundRect,
+  kCallTriangle,
+  kCallCircle,
+  kCallText
+};
+} // namespace
+
 IGraphicsCairo::IGraphicsCairo(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
   : IGraphics(dlg, w, h, fps, scale)
 {
@@ -299,6 +318,8 @@ void IGraphicsCairo::EndRegion()
 
 void IGraphicsCairo::PushClip(const IRECT& clip)
 {
+  if (NoteDrawCall(kCallPushClip, clip))
+    return;
   if (!mContext)
     return;
   // Clips are whole device pixels: set in device space, so no edge pixel is half covered.
@@ -314,6 +335,8 @@ void IGraphicsCairo::PushClip(const IRECT& clip)
 
 void IGraphicsCairo::PopClip()
 {
+  if (NoteDrawCall(kCallPopClip))
+    return;
   if (mContext)
     cairo_restore(mContext);
 }
@@ -337,6 +360,8 @@ void IGraphicsCairo::Finish(const IBlend*)
 
 void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, const IRECT& src, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallBitmap, bitmap, dest, src, blend))
+    return;
   const auto* api = static_cast<const CairoBitmap*>(bitmap.GetAPIBitmap());
   if (!mContext || !api || !(dest.W() > 0.f) || !(dest.H() > 0.f))
     return;
@@ -411,6 +436,8 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
 void IGraphicsCairo::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
                               float thickness)
 {
+  if (NoteDrawCall(kCallLine, color, x1, y1, x2, y2, blend, thickness))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_set_line_width(mContext, thickness);
@@ -422,6 +449,8 @@ void IGraphicsCairo::DrawLine(const IColor& color, float x1, float y1, float x2,
 
 void IGraphicsCairo::DrawRect(const IColor& color, const IRECT& r, const IBlend* blend, float thickness)
 {
+  if (NoteDrawCall(kCallRect, color, r, blend, thickness))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_set_line_width(mContext, thickness);
@@ -432,6 +461,8 @@ void IGraphicsCairo::DrawRect(const IColor& color, const IRECT& r, const IBlend*
 
 void IGraphicsCairo::FillRect(const IColor& color, const IRECT& r, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallFillRect, color, r, blend))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_rectangle(mContext, r.L, r.T, r.W(), r.H());
@@ -453,6 +484,8 @@ void IGraphicsCairo::PathRoundRect(const IRECT& r, float radius)
 void IGraphicsCairo::DrawRoundRect(const IColor& color, const IRECT& r, float cornerRadius, const IBlend* blend,
                                    float thickness)
 {
+  if (NoteDrawCall(kCallRoundRect, color, r, cornerRadius, blend, thickness))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_set_line_width(mContext, thickness);
@@ -463,6 +496,8 @@ void IGraphicsCairo::DrawRoundRect(const IColor& color, const IRECT& r, float co
 
 void IGraphicsCairo::FillRoundRect(const IColor& color, const IRECT& r, float cornerRadius, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallFillRoundRect, color, r, cornerRadius, blend))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   PathRoundRect(r, cornerRadius);
@@ -473,6 +508,8 @@ void IGraphicsCairo::FillRoundRect(const IColor& color, const IRECT& r, float co
 void IGraphicsCairo::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                                   const IBlend* blend)
 {
+  if (NoteDrawCall(kCallTriangle, color, x1, y1, x2, y2, x3, y3, blend))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_move_to(mContext, x1, y1);
@@ -485,6 +522,8 @@ void IGraphicsCairo::FillTriangle(const IColor& color, float x1, float y1, float
 
 void IGraphicsCairo::FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallCircle, color, cx, cy, r, blend))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_arc(mContext, cx, cy, std::max(r, 0.f), 0, 2 * M_PI);
@@ -506,6 +545,8 @@ bool IGraphicsCairo::SetFont(cairo_t* cr, const IText& text) const
 
 void IGraphicsCairo::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallText, text, str, bounds, blend))
+    return;
   if (!str || !*str || !PrepareDraw(text.mFGColor, blend))
     return;
   if (SetFont(mContext, text))

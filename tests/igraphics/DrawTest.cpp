@@ -73,10 +73,15 @@ TEST_P(AdditiveRedraw, RedrawingAnUnchangedSceneGivesTheSamePixels)
 
   ASSERT_TRUE(DrawDirty(*g));
   const std::vector<uint32_t> first = Pixels(*g);
+  // Marked dirty, the glow would draw what it drew: it is not drawn again.
+  led->SetDirty(false);
+  EXPECT_FALSE(DrawDirty(*g));
   for (int round = 0; round < 3; ++round)
   {
-    led->SetDirty(false);
-    ASSERT_TRUE(DrawDirty(*g));
+    // Its region redrawn all the same, the additive drawings do not pile up.
+    IRECTList rects;
+    rects.Add(g->GetControlClipRECT(*led));
+    g->Draw(rects);
     const std::vector<uint32_t> now = Pixels(*g);
     for (size_t i = 0; i < now.size(); ++i)
       if (now[i] != first[i])

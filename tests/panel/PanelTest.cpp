@@ -390,7 +390,9 @@ Reduced TonePanel(float screenScale, float drawScale, const std::string& name, b
   panel.Plug().OnIdle();
   const auto* needle = static_cast<QuorvelDisplayControl*>(g.GetControlWithTag(kTagFollowerMeter));
   if (tone)
+  {
     EXPECT_GT(needle->GetDisplayValue(), 0.2) << "the tone moves the needles";
+  }
   const IPixelImage image = DrawAll(g, name);
   EXPECT_EQ(image.width, 790 * static_cast<int>(screenScale * drawScale));
   return Reduce(image, screenScale * drawScale, k);
@@ -448,6 +450,28 @@ TEST(PanelRaster, AShiftDragTo350PercentAndBackShowsEveryStrip)
   const IPixelImage after = DrawAll(g, "panel-drag-100-after");
   ASSERT_EQ(after.height, image.height);
   EXPECT_TRUE(std::equal(before.begin(), before.end(), after.data)) << "100 % differs after the drag";
+}
+
+// The idle hook marks every meter on each tick; with the snapshot unchanged none of them
+// would draw anything new, so nothing is drawn; a block that moves them brings them back.
+TEST(Panel, AnUnchangedSnapshotLeavesNothingToDraw)
+{
+  HostedPanel panel;
+  PanelGraphics& g = panel.Open();
+  for (int i = 0; i < 40; ++i)
+    panel.Process({{kMotorizedKnobs, 1}, {kCutoffFilterEnable, 1}, {kCutoffFilterModulationSource, kSrcLFO1}});
+  panel.Plug().OnIdle();
+  DrawAll(g, "panel-idle");
+  IRECTList rects;
+  for (int tick = 0; tick < 3; ++tick)
+  {
+    panel.Plug().OnIdle();
+    EXPECT_FALSE(g.IsDirty(rects)) << "tick " << tick;
+  }
+  for (int i = 0; i < 40; ++i)
+    panel.Process();
+  panel.Plug().OnIdle();
+  EXPECT_TRUE(g.IsDirty(rects));
 }
 
 // Run in a folder without the panel's art (see CMakeLists.txt): the strips come back
