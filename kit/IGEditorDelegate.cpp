@@ -3,6 +3,7 @@
 #include "IParam.h"
 #include "igraphics/IGraphics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace iplug::igraphics
@@ -70,7 +71,7 @@ void IGEditorDelegate::SendCurrentParamValuesFromDelegate()
 
 void IGEditorDelegate::SetScreenScale(float scale)
 {
-  if (!std::isfinite(scale) || !(scale > 0.f))
+  if (!std::isfinite(scale) || !(scale > 0.f) || scale > IGraphics::kMaxScreenScale)
     return;
   mScreenScale = scale;
   if (mGraphics)
@@ -85,6 +86,11 @@ void IGEditorDelegate::OnParentWindowResize(int width, int height)
   const float p = g.GetPlatformWindowScale();
   if (!(p > 0.f) || width <= 0 || height <= 0)
     return;
+  // Far above any window a scale can make, and small enough that the arithmetic
+  // below stays within int: a larger size fits no scale either way.
+  constexpr int kLargestHostSize = 1 << 24;
+  width = std::min(width, kLargestHostSize);
+  height = std::min(height, kLargestHostSize);
   const int w0 = static_cast<int>(std::trunc(static_cast<float>(width) / p));
   const int h0 = static_cast<int>(std::trunc(static_cast<float>(height) / p));
 

@@ -1,6 +1,7 @@
 #include "IPlugCLAPGui.h"
 
 #include "IGEditorDelegate.h"
+#include "igraphics/IGraphics.h"
 
 #include <algorithm>
 #include <climits>
@@ -42,8 +43,10 @@ void IPlugCLAPGui::Destroy()
 
 bool IPlugCLAPGui::SetScale(double scale)
 {
-  // The scale divides window sizes: nothing else can stand for a screen.
-  if (!mHasUI || !std::isfinite(scale) || !(scale > 0.0))
+  // The scale divides window sizes, and no screen packs more than four device
+  // pixels into a logical one: a larger factor would only make a window no
+  // screen shows and no memory holds.
+  if (!mHasUI || !std::isfinite(scale) || !(scale > 0.0) || scale > igraphics::IGraphics::kMaxScreenScale)
     return false;
   mEditor.SetScreenScale(static_cast<float>(scale));
   return true;

@@ -34,7 +34,9 @@ private:
 
 // A strip of N frames, stacked vertically unless framesAreHorizontal. Width and
 // height are logical: the pixel size divided by the raster scale, truncated.
-// An empty IBitmap (no pixels, no frames) draws nothing.
+// An empty IBitmap (no pixels, no frames) draws nothing; one that found no
+// pixels keeps the name and frame count asked for, so that a later rescale
+// tries again.
 class IBitmap
 {
 public:
@@ -56,11 +58,13 @@ public:
   bool IsValid() const { return mAPIBitmap != nullptr && mW > 0 && mH > 0 && mN > 0; }
   int W() const { return mW; }
   int H() const { return mH; }
-  int N() const { return mN; }
+  int N() const { return mAPIBitmap ? mN : 0; }
+  // The frame count asked for at load, also when nothing was found.
+  int RequestedFrames() const { return mN; }
   bool GetFramesAreHorizontal() const { return mFramesAreHorizontal; }
   // Frame size in logical pixels (integer division over the frame count); 0 without frames.
-  int FW() const { return mN > 0 ? (mFramesAreHorizontal ? mW / mN : mW) : 0; }
-  int FH() const { return mN > 0 ? (mFramesAreHorizontal ? mH : mH / mN) : 0; }
+  int FW() const { return N() > 0 ? (mFramesAreHorizontal ? mW / mN : mW) : 0; }
+  int FH() const { return N() > 0 ? (mFramesAreHorizontal ? mH : mH / mN) : 0; }
   int GetScale() const { return mAPIBitmap ? mAPIBitmap->GetScale() : 0; }
   const char* GetResourceName() const { return mResourceName.c_str(); }
 

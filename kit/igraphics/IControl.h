@@ -12,6 +12,7 @@
 #include "IPopupMenu.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 namespace iplug
@@ -101,6 +102,18 @@ public:
   // Clears the mark and reports whether it was set (the editor's IsDirty takes
   // the marks, so a mark made while a frame is drawn stays for the next one).
   bool TakeDirty() { return mDirty.exchange(false, std::memory_order_acq_rel); }
+  // The signature of the drawing calls this control made when last drawn (display
+  // thread; the editor's IsDirty and Draw keep it).
+  bool GetDrawnSignature(uint64_t& signature) const
+  {
+    signature = mDrawnSignature;
+    return mHasDrawnSignature;
+  }
+  void SetDrawnSignature(uint64_t signature)
+  {
+    mDrawnSignature = signature;
+    mHasDrawnSignature = true;
+  }
 
   // -- Flags
   int GetTag() const { return mTag; }
@@ -151,6 +164,8 @@ private:
   int mTag = kNoTag;
   std::atomic<double> mValue{0.0};
   std::atomic<bool> mDirty{true};
+  uint64_t mDrawnSignature = 0;
+  bool mHasDrawnSignature = false;
   bool mHide = false;
   bool mIgnoreMouse = false;
   bool mDblAsSingleClick = false;

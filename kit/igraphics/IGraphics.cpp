@@ -5,6 +5,7 @@
 #include "IPopupMenuControl.h"
 #include "ITextEntryControl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -54,10 +55,31 @@ int IGraphics::PixelSize(int logical, float drawScale, float screenScale)
   return px > 1.f ? static_cast<int>(px) : 1;
 }
 
+float IGraphics::LimitDrawScale(int w, int h, float scale, float screenScale) const
+{
+  auto fits = [&](float s) {
+    const long pw = PixelSize(w, s, screenScale);
+    const long ph = PixelSize(h, s, screenScale);
+    return pw <= kMaxWindowSide && ph <= kMaxWindowSide && pw * ph <= kMaxWindowPixels;
+  };
+  if (fits(scale))
+    return scale;
+  // An estimate from the limits, then down float by float past the truncations.
+  const double wp = std::max(1.0, static_cast<double>(w) * screenScale);
+  const double hp = std::max(1.0, static_cast<double>(h) * screenScale);
+  float s = static_cast<float>(std::min(
+      {kMaxWindowSide / wp, kMaxWindowSide / hp, std::sqrt(static_cast<double>(kMaxWindowPixels) / (wp * hp))}));
+  s = std::min(s, scale);
+  while (s > mMinScale && !fits(s))
+    s = std::nextafterf(s, 0.f);
+  return std::max(s, mMinScale);
+}
+
 void IGraphics::Resize(int w, int h, float scale, bool needsPlatformResize)
 {
   mDelegate.ConstrainEditorResize(w, h);
   scale = std::isfinite(scale) ? std::clamp(scale, mMinScale, mMaxScale) : mDrawScale;
+  scale = LimitDrawScale(w, h, scale, mScreenScale);
   if (w == mWidth && h == mHeight && scale == mDrawScale)
     return;
   // A drag resize keeps its capture so that the corner control goes on receiving the drag.
@@ -89,9 +111,10 @@ void IGraphics::EndDragResize()
 
 void IGraphics::SetScreenScale(float scale)
 {
-  if (!std::isfinite(scale) || !(scale > 0.f))
+  if (!std::isfinite(scale) || !(scale > 0.f) || scale > kMaxScreenScale)
     return;
   mScreenScale = scale;
+  mDrawScale = LimitDrawScale(mWidth, mHeight, mDrawScale, scale);
   mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight(), true);
   PlatformResize(false);
   ForAllControls([](IControl& c) { c.OnRescale(); });
@@ -166,6 +189,7 @@ void IGraphics::RemoveAllControls()
 
 void IGraphics::SetAllControlsDirty()
 {
+  mAllDirty.store(true, std::memory_order_release);
   ForAllControls([](IControl& c) { c.SetDirty(false); });
 }
 
@@ -513,15 +537,39 @@ IRECT IGraphics::GetControlClipRECT(const IControl& control) const
   return control.GetRECT().GetPadded(0.75f).GetPixelAligned(GetTotalScale());
 }
 
+namespace
+{
+// What a hidden control leaves in its place: nothing it draws when shown again.
+constexpr uint64_t kHiddenSignature = 0;
+} // namespace
+
+uint64_t IGraphics::LookAtDrawing(IControl& control)
+{
+  if (control.IsHidden())
+    return kHiddenSignature;
+  DrawSignature signature;
+  mSignature = &signature;
+  mSignatureOnly = true;
+  control.Draw(*this);
+  mSignature = nullptr;
+  mSignatureOnly = false;
+  return signature.Value();
+}
+
 bool IGraphics::IsDirty(IRECTList& rects)
 {
+  const bool all = mAllDirty.exchange(false, std::memory_order_acq_rel);
   bool dirty = false;
   ForAllControls([&](IControl& c) {
-    if (c.TakeDirty() && !c.GetRECT().Empty())
-    {
-      rects.Add(GetControlClipRECT(c));
-      dirty = true;
-    }
+    if (!c.TakeDirty() || c.GetRECT().Empty())
+      return;
+    // The value entry's controls draw only while open; they are always taken.
+    uint64_t drawn = 0;
+    const bool entry = &c == mPopupControl.get() || &c == mTextEntryControl.get();
+    if (!all && !entry && c.GetDrawnSignature(drawn) && LookAtDrawing(c) == drawn)
+      return;
+    rects.Add(GetControlClipRECT(c));
+    dirty = true;
   });
   rects.Optimize();
   return dirty;
@@ -530,12 +578,19 @@ bool IGraphics::IsDirty(IRECTList& rects)
 void IGraphics::DrawControl(IControl& control, const IRECT& region)
 {
   if (control.IsHidden())
+  {
+    control.SetDrawnSignature(kHiddenSignature);
     return;
+  }
   const IRECT clip = GetControlClipRECT(control).Intersect(region);
   if (clip.Empty())
     return;
   PushClip(clip);
+  DrawSignature signature;
+  mSignature = &signature;
   control.Draw(*this);
+  mSignature = nullptr;
+  control.SetDrawnSignature(signature.Value());
   PopClip();
 }
 

@@ -27,6 +27,7 @@
 // primitives are the back end's (IGraphicsCairo).
 #pragma once
 
+#include "DrawSignature.h"
 #include "IBitmap.h"
 #include "IControl.h"
 #include "IFontData.h"
@@ -99,12 +100,24 @@ public:
   void SetScaleConstraints(float lo, float hi);
   // The window's pixel size: trunc(trunc(W x draw) x screen), at least 1.
   static int PixelSize(int logical, float drawScale, float screenScale);
+  // Screens go up to four device pixels per logical pixel; a larger factor is
+  // no screen's and is refused.
+  static constexpr float kMaxScreenScale = 4.f;
+  // The largest window the editor draws: the default panel at the largest draw
+  // and screen scales (12640 x 5600) fits, and no side exceeds what a GL
+  // texture and an X window hold everywhere. A panel that a host made larger
+  // gets a lower draw scale instead of a surface without bound.
+  static constexpr int kMaxWindowSide = 16384;
+  static constexpr long kMaxWindowPixels = 12640L * 5600L;
+  // The largest draw scale, at most `scale`, whose window for w x h at this
+  // screen scale stays within the limits above (never below the minimum).
+  float LimitDrawScale(int w, int h, float scale, float screenScale) const;
   int WindowWidth() const { return PixelSize(mWidth, mDrawScale, mScreenScale); }
   int WindowHeight() const { return PixelSize(mHeight, mDrawScale, mScreenScale); }
 
   // New logical size and draw scale. The size passes the delegate's
   // ConstrainEditorResize, the scale is kept within min..max (NaN keeps the
-  // current one); nothing happens when both are unchanged. Otherwise: the
+  // current one) and lowered where the window would exceed its limits; nothing happens when both are unchanged. Otherwise: the
   // capture is released unless a drag resize runs, the values are stored, the
   // delegate hears the new pixel size (EditorResizeFromUI, which reaches the
   // host only with needsPlatformResize), the window follows (PlatformResize),
@@ -117,7 +130,9 @@ public:
   // Ends a drag resize: the flag clears, every control gets OnRescale, all dirty.
   virtual void EndDragResize();
   // The host's scale factor: stored, the delegate hears the pixel size, the
-  // window follows, controls get OnRescale, all dirty, surfaces remade.
+  // window follows, controls get OnRescale, all dirty, surfaces remade. A
+  // factor above kMaxScreenScale, not finite or not positive is ignored; the
+  // draw scale comes down when the window would exceed its limits.
   virtual void SetScreenScale(float scale);
 
   bool GetResizingInProcess() const { return mResizingInProcess; }
@@ -145,6 +160,7 @@ public:
   // Every control bound to the parameter.
   void ForControlWithParam(int paramIdx, const std::function<void(IControl&)>& func);
   void RemoveAllControls();
+  // Marks every control and makes the next IsDirty take each one, changed or not.
   void SetAllControlsDirty();
   void SetAllControlsClean();
 
@@ -203,7 +219,10 @@ public:
   // ---- Drawing, display thread ----------------------------------------------------------
   // Adds the region of every dirty control (its rectangle grown by 0.75 and
   // widened to whole device pixels) to rects, overlapping regions joined; true
-  // when any. Takes the marks: a mark made while the frame is drawn stays.
+  // when any. Takes the marks: a mark made while the frame is drawn stays. A
+  // control whose drawing calls would be those it made when last drawn is left
+  // out (nothing it would draw is new), unless everything was marked dirty
+  // since the last call (SetAllControlsDirty: a new surface, an exposure).
   bool IsDirty(IRECTList& rects);
   // Redraws each region from scratch: cleared, then every visible control that
   // overlaps it drawn in attach order (the open menu or text entry last),
@@ -350,6 +369,20 @@ protected:
   // Drops the back end's process-wide state (called when the last context goes).
   virtual void ReleaseBackEndCaches() {}
 
+  // Every drawing primitive of the back end (and PushClip, PopClip) starts with this:
+  // while a control's signature is taken the call and its arguments are added to it,
+  // and while the control's drawing is only being looked at (IsDirty) the answer is
+  // true and the primitive draws nothing.
+  template <class... T>
+  bool NoteDrawCall(int kind, const T&... args)
+  {
+    if (!mSignature)
+      return false;
+    mSignature->Add(kind);
+    (mSignature->Add(args), ...);
+    return mSignatureOnly;
+  }
+
   // The control that should get the mouse at (x, y): an open menu or text
   // entry first, then the last attached visible control that is hit and does
   // not ignore the mouse.
@@ -366,6 +399,8 @@ private:
   void BeginGesture(IControl& control, int& gestureParam);
   void EndGesture(int& gestureParam);
   void DrawControl(IControl& control, const IRECT& region);
+  // The signature of what the control would draw now, nothing drawn.
+  uint64_t LookAtDrawing(IControl& control);
   template <class F>
   void ForAllControls(F&& func);
   // Both bitmap loaders: from a file found by name (data null) or from bytes.
@@ -401,6 +436,10 @@ private:
   bool mResizeShiftHeld = false;
   float mMouseDownX = -1.f;
   float mMouseDownY = -1.f;
+
+  DrawSignature* mSignature = nullptr; // the control being drawn or looked at
+  bool mSignatureOnly = false;
+  std::atomic<bool> mAllDirty{true};
 
   ECursor mCursorType = ECursor::ARROW;
   bool mCursorHidden = false;

@@ -1,5 +1,7 @@
 #include "IGraphicsCairo.h"
 
+#include "CairoBitmap.h"
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
@@ -18,79 +20,6 @@ namespace iplug::igraphics
 
 namespace
 {
-
-// A strip resampled frame by frame to frames of dstFW x dstFH pixels, so that
-// the filter never mixes two frames.
-cairo_surface_t* ResampleStrip(cairo_surface_t* src, int srcFW, int srcFH, int n, bool horizontal, int dstFW, int dstFH)
-{
-  cairo_surface_t* out =
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, horizontal ? dstFW * n : dstFW, horizontal ? dstFH : dstFH * n);
-  cairo_t* cr = cairo_create(out);
-  for (int i = 0; i < n; ++i)
-  {
-    const int sx = horizontal ? i * srcFW : 0;
-    const int sy = horizontal ? 0 : i * srcFH;
-    const int dx = horizontal ? i * dstFW : 0;
-    const int dy = horizontal ? 0 : i * dstFH;
-    cairo_surface_t* frame = cairo_surface_create_for_rectangle(src, sx, sy, srcFW, srcFH);
-    cairo_save(cr);
-    cairo_rectangle(cr, dx, dy, dstFW, dstFH);
-    cairo_clip(cr);
-    cairo_translate(cr, dx, dy);
-    cairo_scale(cr, static_cast<double>(dstFW) / srcFW, static_cast<double>(dstFH) / srcFH);
-    cairo_set_source_surface(cr, frame, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    cairo_surface_destroy(frame);
-  }
-  cairo_destroy(cr);
-  return out;
-}
-
-class CairoBitmap : public APIBitmap
-{
-public:
-  CairoBitmap(cairo_surface_t* surface, int scale)
-    : APIBitmap(cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), scale),
-      mSurface(surface)
-  {}
-  ~CairoBitmap() override
-  {
-    if (mDeviceCopy)
-      cairo_surface_destroy(mDeviceCopy);
-    cairo_surface_destroy(mSurface);
-  }
-  cairo_surface_t* Surface() const { return mSurface; }
-
-  // The strip resampled once for frames of dstFW x dstFH device pixels, kept
-  // for later frames: drawing then only copies pixels, which is faster and
-  // gives every pixel the same value whatever region it is drawn in. One size
-  // is kept per strip; the caller owns a reference to the surface it gets.
-  cairo_surface_t* DeviceCopy(int n, bool horizontal, int dstFW, int dstFH) const
-  {
-    std::lock_guard lock(mCopiesMutex);
-    const auto key = std::make_tuple(n, horizontal, dstFW, dstFH);
-    if (!mDeviceCopy || mDeviceCopyKey != key)
-    {
-      if (mDeviceCopy)
-        cairo_surface_destroy(mDeviceCopy);
-      const int srcFW = horizontal ? GetWidth() / n : GetWidth();
-      const int srcFH = horizontal ? GetHeight() : GetHeight() / n;
-      mDeviceCopy = ResampleStrip(mSurface, srcFW, srcFH, n, horizontal, dstFW, dstFH);
-      mDeviceCopyKey = key;
-    }
-    return cairo_surface_reference(mDeviceCopy);
-  }
-
-private:
-  cairo_surface_t* mSurface;
-  mutable std::mutex mCopiesMutex;
-  mutable cairo_surface_t* mDeviceCopy = nullptr;
-  mutable std::tuple<int, bool, int, int> mDeviceCopyKey;
-};
 
 // Takes a surface from a decoder; null for a failed or empty one.
 std::shared_ptr<APIBitmap> AdoptSurface(cairo_surface_t* surface, int scale)
@@ -234,6 +163,25 @@ cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length)
 
 } // namespace
 
+namespace
+{
+// The kinds of drawing call, for the controls' draw signatures.
+enum DrawCall
+{
+  kCallPushClip = 1,
+  kCallPopClip,
+  kCallBitmap,
+  kCallLine,
+  kCallRect,
+  kCallFillRect,
+  kCallRoundRect,
+  kCallFillRoundRect,
+  kCallTriangle,
+  kCallCircle,
+  kCallText
+};
+} // namespace
+
 IGraphicsCairo::IGraphicsCairo(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
   : IGraphics(dlg, w, h, fps, scale)
 {
@@ -370,6 +318,8 @@ void IGraphicsCairo::EndRegion()
 
 void IGraphicsCairo::PushClip(const IRECT& clip)
 {
+  if (NoteDrawCall(kCallPushClip, clip))
+    return;
   if (!mContext)
     return;
   // Clips are whole device pixels: set in device space, so no edge pixel is half covered.
@@ -385,6 +335,8 @@ void IGraphicsCairo::PushClip(const IRECT& clip)
 
 void IGraphicsCairo::PopClip()
 {
+  if (NoteDrawCall(kCallPopClip))
+    return;
   if (mContext)
     cairo_restore(mContext);
 }
@@ -408,6 +360,8 @@ void IGraphicsCairo::Finish(const IBlend*)
 
 void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, const IRECT& src, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallBitmap, bitmap, dest, src, blend))
+    return;
   const auto* api = static_cast<const CairoBitmap*>(bitmap.GetAPIBitmap());
   if (!mContext || !api || !(dest.W() > 0.f) || !(dest.H() > 0.f))
     return;
@@ -434,11 +388,11 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
   if (!GetResizingInProcess() && sw == fw && sh == fh && fw > 0 && fh > 0 && (horizontal ? sx % fw : sy % fh) == 0 &&
       std::abs(dw - dfw) < 1e-3 && std::abs(dh - dfh) < 1e-3 && dfw > 0 && dfh > 0)
   {
-    cairo_surface_t* strip =
-        (dfw == fw && dfh == fh) ? cairo_surface_reference(api->Surface()) : api->DeviceCopy(n, horizontal, dfw, dfh);
     const int k = horizontal ? sx / fw : sy / fh;
     cairo_surface_t* frame =
-        cairo_surface_create_for_rectangle(strip, horizontal ? k * dfw : 0, horizontal ? 0 : k * dfh, dfw, dfh);
+        (dfw == fw && dfh == fh) ? api->Frame(k, n, horizontal) : api->DeviceFrame(k, n, horizontal, dfw, dfh);
+    if (!frame)
+      return;
     // On whole device pixels: an exact copy, sharp and fast, at most half a pixel from the logical place.
     const double x = std::round(static_cast<double>(dest.L) * s);
     const double y = std::round(static_cast<double>(dest.T) * s);
@@ -452,13 +406,14 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
     cairo_paint_with_alpha(mContext, BlendWeight(blend));
     cairo_restore(mContext);
     cairo_surface_destroy(frame);
-    cairo_surface_destroy(strip);
     return;
   }
 
   // Any other size: the frame alone, as a surface of its own, so that the
   // scaling filter cannot reach a neighbour frame.
-  cairo_surface_t* frame = cairo_surface_create_for_rectangle(api->Surface(), sx, sy, sw, sh);
+  cairo_surface_t* frame = api->Region(sx, sy, sw, sh, n, horizontal);
+  if (!frame)
+    return;
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(frame);
   cairo_matrix_t m;
   cairo_matrix_init_scale(&m, sw / dest.W(), sh / dest.H());
@@ -481,6 +436,8 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
 void IGraphicsCairo::DrawLine(const IColor& color, float x1, float y1, float x2, float y2, const IBlend* blend,
                               float thickness)
 {
+  if (NoteDrawCall(kCallLine, color, x1, y1, x2, y2, blend, thickness))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_set_line_width(mContext, thickness);
@@ -492,6 +449,8 @@ void IGraphicsCairo::DrawLine(const IColor& color, float x1, float y1, float x2,
 
 void IGraphicsCairo::DrawRect(const IColor& color, const IRECT& r, const IBlend* blend, float thickness)
 {
+  if (NoteDrawCall(kCallRect, color, r, blend, thickness))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_set_line_width(mContext, thickness);
@@ -502,6 +461,8 @@ void IGraphicsCairo::DrawRect(const IColor& color, const IRECT& r, const IBlend*
 
 void IGraphicsCairo::FillRect(const IColor& color, const IRECT& r, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallFillRect, color, r, blend))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_rectangle(mContext, r.L, r.T, r.W(), r.H());
@@ -523,6 +484,8 @@ void IGraphicsCairo::PathRoundRect(const IRECT& r, float radius)
 void IGraphicsCairo::DrawRoundRect(const IColor& color, const IRECT& r, float cornerRadius, const IBlend* blend,
                                    float thickness)
 {
+  if (NoteDrawCall(kCallRoundRect, color, r, cornerRadius, blend, thickness))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_set_line_width(mContext, thickness);
@@ -533,6 +496,8 @@ void IGraphicsCairo::DrawRoundRect(const IColor& color, const IRECT& r, float co
 
 void IGraphicsCairo::FillRoundRect(const IColor& color, const IRECT& r, float cornerRadius, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallFillRoundRect, color, r, cornerRadius, blend))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   PathRoundRect(r, cornerRadius);
@@ -543,6 +508,8 @@ void IGraphicsCairo::FillRoundRect(const IColor& color, const IRECT& r, float co
 void IGraphicsCairo::FillTriangle(const IColor& color, float x1, float y1, float x2, float y2, float x3, float y3,
                                   const IBlend* blend)
 {
+  if (NoteDrawCall(kCallTriangle, color, x1, y1, x2, y2, x3, y3, blend))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_move_to(mContext, x1, y1);
@@ -555,6 +522,8 @@ void IGraphicsCairo::FillTriangle(const IColor& color, float x1, float y1, float
 
 void IGraphicsCairo::FillCircle(const IColor& color, float cx, float cy, float r, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallCircle, color, cx, cy, r, blend))
+    return;
   if (!PrepareDraw(color, blend))
     return;
   cairo_arc(mContext, cx, cy, std::max(r, 0.f), 0, 2 * M_PI);
@@ -576,6 +545,8 @@ bool IGraphicsCairo::SetFont(cairo_t* cr, const IText& text) const
 
 void IGraphicsCairo::DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend)
 {
+  if (NoteDrawCall(kCallText, text, str, bounds, blend))
+    return;
   if (!str || !*str || !PrepareDraw(text.mFGColor, blend))
     return;
   if (SetFont(mContext, text))
@@ -696,7 +667,9 @@ std::shared_ptr<APIBitmap> IGraphicsCairo::ScaleAPIBitmap(const APIBitmap& src, 
     return nullptr;
   const int dstFW = std::max(1, static_cast<int>(std::lround(srcFW * factor)));
   const int dstFH = std::max(1, static_cast<int>(std::lround(srcFH * factor)));
-  return AdoptSurface(ResampleStrip(source.Surface(), srcFW, srcFH, n, framesAreHorizontal, dstFW, dstFH), targetScale);
+  // Frames are resampled when first drawn: the whole strip at a high scale may be
+  // larger than Cairo holds and than memory should.
+  return std::make_shared<CairoBitmap>(source, n, framesAreHorizontal, dstFW, dstFH, targetScale);
 }
 
 } // namespace iplug::igraphics

@@ -133,8 +133,6 @@ IBitmap IGraphics::LoadBitmapFrom(const char* name, const void* data, int dataSi
     return IBitmap();
 
   std::shared_ptr<APIBitmap> bitmap;
-  WDL_String path;
-  int sourceScale = 0;
   if (data)
   {
     // From memory: another scale in the cache, else the bytes as scale 1.
@@ -142,19 +140,25 @@ IBitmap IGraphics::LoadBitmapFrom(const char* name, const void* data, int dataSi
     if (!bitmap && dataSize > 0)
       bitmap = LoadAPIBitmap(data, dataSize, 1);
   }
-  else if (SearchImageResource(name, ext.c_str(), path, targetScale, sourceScale))
-  {
-    auto it = cache.entries.find({key, sourceScale});
-    bitmap = it != cache.entries.end() ? it->second : LoadAPIBitmap(path.Get(), sourceScale);
-  }
   else
   {
-    bitmap = SearchBitmapInCache(cache, key, targetScale);
+    WDL_String path;
+    int sourceScale = 0;
+    if (SearchImageResource(name, ext.c_str(), path, targetScale, sourceScale))
+    {
+      auto it = cache.entries.find({key, sourceScale});
+      bitmap = it != cache.entries.end() ? it->second : LoadAPIBitmap(path.Get(), sourceScale);
+    }
+    else
+    {
+      bitmap = SearchBitmapInCache(cache, key, targetScale);
+    }
   }
   if (bitmap && bitmap->GetScale() != targetScale)
     bitmap = ScaleAPIBitmap(*bitmap, targetScale, nStates, framesAreHorizontal);
+  // Nothing loadable keeps its name, so the next scale change tries again.
   if (!bitmap)
-    return IBitmap();
+    return IBitmap(nullptr, nStates, framesAreHorizontal, name);
   cache.entries[{key, targetScale}] = bitmap;
   return IBitmap(bitmap, nStates, framesAreHorizontal, name);
 }
@@ -163,7 +167,7 @@ IBitmap IGraphics::GetScaledBitmap(const IBitmap& src)
 {
   if (!*src.GetResourceName())
     return src;
-  return LoadBitmap(src.GetResourceName(), src.N(), src.GetFramesAreHorizontal(), GetRasterScale());
+  return LoadBitmap(src.GetResourceName(), src.RequestedFrames(), src.GetFramesAreHorizontal(), GetRasterScale());
 }
 
 bool IGraphics::LoadFont(const char* fontID, const char* fileNameOrResID)

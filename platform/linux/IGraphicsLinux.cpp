@@ -281,6 +281,7 @@ void IGraphicsLinux::OnDisplayTimer()
   PresentFrame();
   glXSwapBuffers(mImpl->mDisplay, mImpl->mWindow);
   DeactivateGLContext();
+  mFramesPresented.fetch_add(1, std::memory_order_release);
 }
 
 void IGraphicsLinux::PresentFrame()

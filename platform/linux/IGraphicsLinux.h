@@ -20,6 +20,7 @@
 
 #include "igraphics/IGraphicsCairo.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -77,8 +78,11 @@ public:
   bool GetTextFromClipboard(WDL_String& str) override;
 
   // ---- Display thread
-  // One display tick: X events, then the dirty regions drawn and shown.
+  // One display tick: X events, then the dirty regions drawn and shown. A tick whose
+  // dirty controls would draw nothing new uploads and swaps nothing.
   void OnDisplayTimer();
+  // Frames drawn and swapped since the window opened (any thread).
+  uint64_t FramesPresented() const { return mFramesPresented.load(std::memory_order_acquire); }
   // Hands every queued X event to HandleXEvent; false only when a top-level window's
   // close request stopped it (later events stay queued).
   bool PlatformProcessEvents();
@@ -125,6 +129,7 @@ private:
 
   std::unique_ptr<Impl> mImpl;
   std::unique_ptr<Timer> mDisplayTimer;
+  std::atomic<uint64_t> mFramesPresented{0};
 };
 
 } // namespace iplug::igraphics

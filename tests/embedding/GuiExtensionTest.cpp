@@ -153,6 +153,27 @@ TEST_F(GuiExtension, TheHostsEchoOfARequestChangesNothing)
   host().SetResizeHandler(nullptr);
 }
 
+// A factor no screen has is refused and leaves the open editor as it was; the largest a
+// screen has is taken. A huge host size leaves a window within the editor's limits.
+TEST_F(GuiExtension, AScaleBeyondAnyScreensIsRefusedAndAHugeSizeStaysBounded)
+{
+  ASSERT_TRUE(Attach());
+  ASSERT_TRUE(EditorWindowIs({790, 350}));
+  for (double bad : {100.0, 4.5, 1e300})
+    EXPECT_FALSE(gui->set_scale(p, bad)) << bad;
+  EXPECT_TRUE(Requests().empty());
+  EXPECT_EQ(GuiSize(), Size(790, 350));
+
+  ASSERT_TRUE(gui->set_size(p, 1u << 31, 1u << 31));
+  EXPECT_TRUE(EditorWindowIs({2370, 1050})); // no scale fits: the largest panel at 1.0
+  ASSERT_TRUE(gui->set_scale(p, 1.0));
+  ASSERT_TRUE(gui->set_size(p, 790, 350));
+  EXPECT_TRUE(EditorWindowIs({790, 350}));
+  ASSERT_TRUE(gui->set_scale(p, 4.0));
+  EXPECT_EQ(Requests().back(), Size(3160, 1400));
+  EXPECT_TRUE(EditorWindowIs({3160, 1400}));
+}
+
 TEST_F(GuiExtension, HideShowShowAndDestroy)
 {
   ASSERT_TRUE(gui->set_size(p, 1185, 525));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace editor_test;
@@ -173,6 +174,45 @@ TEST(EditorDelegate, ScalesStayWithinTheLimitsAndPixelSizesFollowTheRule)
   g.SetScreenScale(2.f);
   EXPECT_EQ(g.GetRasterScale(), 3);
   EXPECT_EQ(dlg.sizes.back(), std::make_pair(1974, 874));
+}
+
+// Whatever the host sets and the corner asks, the window stays one that a screen, a GL
+// texture and memory can hold: the default panel reaches 4 x 4, a panel the host made
+// larger gets a lower draw scale, and a factor beyond any screen's is ignored.
+TEST(EditorDelegate, TheWindowStaysWithinItsLimitsAtEveryScaleAHostOrTheCornerAsks)
+{
+  EditorDelegate dlg;
+  ASSERT_NE(dlg.OpenWindow(nullptr), nullptr);
+  IGraphics& g = *dlg.GetUI();
+  auto within = [&] {
+    const long w = g.WindowWidth(), h = g.WindowHeight();
+    return w <= IGraphics::kMaxWindowSide && h <= IGraphics::kMaxWindowSide && w * h <= IGraphics::kMaxWindowPixels;
+  };
+
+  dlg.SetScreenScale(100.f);
+  g.SetScreenScale(4.01f);
+  EXPECT_FLOAT_EQ(g.GetScreenScale(), 1.f);
+  dlg.SetScreenScale(4.f);
+  g.Resize(790, 350, 4.f);
+  EXPECT_EQ(std::make_pair(g.WindowWidth(), g.WindowHeight()), std::make_pair(12640, 5600));
+  EXPECT_EQ(g.GetRasterScale(), 16);
+
+  // The host's largest panel at the largest scales: the draw scale comes down.
+  dlg.OnParentWindowResize(1 << 30, 1 << 30);
+  EXPECT_EQ(std::make_pair(g.Width(), g.Height()), std::make_pair(2370, 1050));
+  EXPECT_TRUE(within()) << g.WindowWidth() << " x " << g.WindowHeight();
+  g.Resize(2370, 1050, 4.f);
+  EXPECT_TRUE(within()) << g.WindowWidth() << " x " << g.WindowHeight();
+  EXPECT_GT(g.GetDrawScale(), 1.3f);
+  g.Resize(2370, 1050, 1.f);
+  dlg.SetScreenScale(1.f);
+  g.Resize(2370, 1050, 4.f);
+  dlg.SetScreenScale(4.f); // the screen grows under a large panel
+  EXPECT_TRUE(within()) << g.WindowWidth() << " x " << g.WindowHeight();
+  EXPECT_FLOAT_EQ(g.GetScreenScale(), 4.f);
+  EXPECT_TRUE(std::all_of(dlg.sizes.begin(), dlg.sizes.end(), [](auto s) {
+    return s.first <= IGraphics::kMaxWindowSide && s.second <= IGraphics::kMaxWindowSide;
+  }));
 }
 
 TEST(EditorDelegate, ADragResizeScalesWithThePointerAndTheReleaseAppliesTheSnap)

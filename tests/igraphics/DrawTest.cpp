@@ -3,6 +3,8 @@
 // clip rectangle.
 #include "EditorFixture.h"
 
+#include "igraphics/CairoBitmap.h"
+
 #include "igraphics/IBitmapControl.h"
 
 #include <gtest/gtest.h>
@@ -71,10 +73,15 @@ TEST_P(AdditiveRedraw, RedrawingAnUnchangedSceneGivesTheSamePixels)
 
   ASSERT_TRUE(DrawDirty(*g));
   const std::vector<uint32_t> first = Pixels(*g);
+  // Marked dirty, the glow would draw what it drew: it is not drawn again.
+  led->SetDirty(false);
+  EXPECT_FALSE(DrawDirty(*g));
   for (int round = 0; round < 3; ++round)
   {
-    led->SetDirty(false);
-    ASSERT_TRUE(DrawDirty(*g));
+    // Its region redrawn all the same, the additive drawings do not pile up.
+    IRECTList rects;
+    rects.Add(g->GetControlClipRECT(*led));
+    g->Draw(rects);
     const std::vector<uint32_t> now = Pixels(*g);
     for (size_t i = 0; i < now.size(); ++i)
       if (now[i] != first[i])
@@ -121,6 +128,44 @@ TEST_P(FrameOfStrip, OnlyThatFrameIsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FrameOfStrip, testing::Values(1.f, 1.5f, 2.f, 3.f));
+
+// A strip far taller than the 32767 pixels Cairo holds in one image at the raster scale
+// (80 frames of 16 x 64 at 16x: 256 x 81920), at that scale and between raster sizes:
+// every frame draws, and the frames made for it stay within their budget while a sweep
+// over all of them passes.
+class TallStrip : public testing::TestWithParam<float>
+{};
+
+TEST_P(TallStrip, EveryFrameDrawsAndTheFramesHeldStayWithinTheBudget)
+{
+  TempDir dir;
+  std::vector<uint32_t> colours;
+  for (int i = 0; i < 80; ++i)
+    colours.push_back(Opaque(3 * i, 255 - 3 * i, (7 * i) % 256));
+  WriteStrip(dir / "tall.png", 16, 64, colours);
+
+  TestDelegate dlg;
+  auto g = MakeHeadless(dlg, 16, 64, 4.f);
+  g->SetScreenScale(GetParam() / 4.f);
+  const IBitmap strip = g->LoadBitmap((dir / "tall.png").c_str(), 80);
+  ASSERT_TRUE(strip.IsValid());
+  ASSERT_EQ(strip.GetScale(), 16);
+  EXPECT_EQ(strip.FH(), 64);
+  int frame = 1;
+  IControl* painter = g->AttachControl(
+      new Painter(IRECT(0.f, 0.f, 16.f, 64.f), [&](IGraphics& gr, const IRECT& r) { gr.DrawBitmap(strip, r, frame); }));
+  const auto* pixels = static_cast<const CairoBitmap*>(strip.GetAPIBitmap());
+  for (int pass = 0; pass < 2; ++pass) // the second sweep finds the first frames evicted
+    for (frame = 1; frame <= 80; ++frame)
+    {
+      painter->SetDirty(false);
+      ASSERT_TRUE(DrawDirty(*g));
+      EXPECT_EQ(PixelAt(*g, g->WindowWidth() / 2, g->WindowHeight() / 2), colours[frame - 1]) << "frame " << frame;
+      EXPECT_LE(pixels->HeldPieceBytes(), FramePieces::kBudgetBytes + FramePieces::kPieceBytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TallStrip, testing::Values(16.f, 15.5f));
 
 class ControlClip : public testing::TestWithParam<float>
 {};

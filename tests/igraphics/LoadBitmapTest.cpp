@@ -159,3 +159,24 @@ TEST(LoadBitmap, NothingFoundGivesAnEmptyBitmapThatDrawsNothingAndTakesNoDrag)
   knob->OnMouseDrag(5, 0, 0, -5, IMouseMod(true));
   EXPECT_DOUBLE_EQ(knob->GetValue(), 0.5);
 }
+
+// A strip not found keeps its name and frame count, so a later rescale finds it once it
+// can be loaded, as a control's OnRescale asks.
+TEST(LoadBitmap, AStripNotFoundIsTriedAgainAtTheNextRescale)
+{
+  TempDir dir;
+  TestDelegate dlg;
+  auto g = MakeHeadless(dlg, 40, 40);
+  const std::string name = dir / "knob.png";
+  const IBitmap missing = g->LoadBitmap(name.c_str(), 3);
+  ASSERT_FALSE(missing.IsValid());
+  EXPECT_EQ(std::string(missing.GetResourceName()), name);
+
+  WriteStrip(name, 10, 10, {0xffff0000u, 0xff00ff00u, 0xff0000ffu});
+  g->SetScreenScale(2.f);
+  const IBitmap found = g->GetScaledBitmap(missing);
+  ASSERT_TRUE(found.IsValid());
+  EXPECT_EQ(found.N(), 3);
+  EXPECT_EQ(found.FH(), 10);
+  EXPECT_EQ(found.GetScale(), 2);
+}

@@ -24,9 +24,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -286,6 +289,189 @@ TEST(Panel, WithNoEditorTheIdleHookTouchesNothing)
   panel.Process();
   panel.Plug().OnIdle();
   EXPECT_EQ(panel.Plug().GetUI(), nullptr);
+}
+
+// ---- The panel at high raster scales -----------------------------------------------------
+
+// An image reduced to k times the panel's logical size: each pixel the average of the
+// device pixels whose centres fall in it, per channel (premultiplied B, G, R, A).
+struct Reduced
+{
+  int k = 1;
+  std::vector<double> channels;
+  double At(int x, int y, int c) const { return channels[(static_cast<size_t>(y) * 790 * k + x) * 4 + c]; }
+};
+
+Reduced Reduce(const IPixelImage& image, float scale, int k)
+{
+  const int w = 790 * k, h = 350 * k;
+  const float f = scale / static_cast<float>(k); // device pixels per reduced pixel
+  Reduced out{k, std::vector<double>(static_cast<size_t>(w) * h * 4, 0.0)};
+  std::vector<int> counts(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < image.height; ++y)
+  {
+    const int ry = std::min(h - 1, static_cast<int>((y + 0.5f) / f));
+    const uint8_t* row = image.data + static_cast<size_t>(y) * image.stride;
+    for (int x = 0; x < image.width; ++x)
+    {
+      const size_t i = static_cast<size_t>(ry) * w + std::min(w - 1, static_cast<int>((x + 0.5f) / f));
+      for (int c = 0; c < 4; ++c)
+        out.channels[i * 4 + c] += row[x * 4 + c];
+      ++counts[i];
+    }
+  }
+  for (size_t i = 0; i < counts.size(); ++i)
+    for (int c = 0; c < 4; ++c)
+      out.channels[i * 4 + c] /= std::max(counts[i], 1);
+  return out;
+}
+
+// Redraws the whole panel and writes it to the screenshot folder when one is named.
+IPixelImage DrawAll(PanelGraphics& g, const std::string& name)
+{
+  g.SetAllControlsDirty();
+  IRECTList rects;
+  if (g.IsDirty(rects))
+    g.Draw(rects);
+  if (const char* folder = std::getenv("QUORVEL_SCREENSHOTS"))
+    g.WriteImagePNG((std::string(folder) + "/" + name + ".png").c_str());
+  return g.GetImage();
+}
+
+// Pixels where two reduced pictures differ by more than half the range in some channel,
+// counted over each control's bounds but the background's: a control missing or drawn
+// wrong leaves a patch of them, a missing needle a line; thin lines placed a fraction of
+// a pixel apart at the two resolutions leave a few. The largest count, with its control.
+struct Difference
+{
+  int pixels = 0;
+  int control = -1;
+};
+
+Difference WorstControl(const IGraphics& g, const Reduced& a, const Reduced& b)
+{
+  const int k = a.k;
+  Difference worst;
+  for (int i = 0; i < g.NControls(); ++i)
+  {
+    const IRECT r = g.GetControl(i)->GetRECT();
+    if (r.W() >= 790.f && r.H() >= 350.f)
+      continue; // the background: every difference lies in it
+    const int l = std::clamp(static_cast<int>(r.L * k), 0, 790 * k);
+    const int t = std::clamp(static_cast<int>(r.T * k), 0, 350 * k);
+    const int rr = std::clamp(static_cast<int>(std::ceil(r.R * k)), 0, 790 * k);
+    const int bb = std::clamp(static_cast<int>(std::ceil(r.B * k)), 0, 350 * k);
+    int n = 0;
+    for (int y = t; y < bb; ++y)
+      for (int x = l; x < rr; ++x)
+      {
+        double d = 0.0;
+        for (int c = 0; c < 4; ++c)
+          d = std::max(d, std::abs(a.At(x, y, c) - b.At(x, y, c)));
+        n += d > 128.0;
+      }
+    if (n > worst.pixels)
+      worst = {n, i};
+  }
+  return worst;
+}
+
+// The panel with its needles deflected by a steady tone, or at rest, at a screen and a
+// draw scale.
+Reduced TonePanel(float screenScale, float drawScale, const std::string& name, bool tone = true, int k = 3)
+{
+  HostedPanel panel;
+  PanelGraphics& g = panel.Open();
+  g.Resize(790, 350, drawScale);
+  g.SetScreenScale(screenScale); // the strips are loaded again at the raster scale
+  EXPECT_EQ(g.GetRasterScale(), static_cast<int>(std::ceil(screenScale * drawScale)));
+  for (int i = 0; tone && i < 40; ++i)
+    panel.Process();
+  panel.Plug().OnIdle();
+  const auto* needle = static_cast<QuorvelDisplayControl*>(g.GetControlWithTag(kTagFollowerMeter));
+  if (tone)
+  {
+    EXPECT_GT(needle->GetDisplayValue(), 0.2) << "the tone moves the needles";
+  }
+  const IPixelImage image = DrawAll(g, name);
+  EXPECT_EQ(image.width, 790 * static_cast<int>(screenScale * drawScale));
+  return Reduce(image, screenScale * drawScale, k);
+}
+
+// Pixels of a control that may differ between two resolutions of the panel reduced to 3x
+// (none at raster 4, 6 and 8; a dozen at 350 %); a missing needle leaves hundreds.
+constexpr int kEdgePixels = 40;
+
+// On 2x, 3x and 4x screens at 200 % the strips are larger than Cairo holds in one image
+// (the long meter's at raster 8 is 1280 x 87264): every one still draws, and the panel
+// reduced to the 3x picture's size matches it.
+TEST(PanelRaster, EveryStripDrawsAtRasterFourSixAndEightAsAtThree)
+{
+  const Reduced reference = TonePanel(1.5f, 2.f, "panel-raster-3");
+  HostedPanel shape;
+  const IGraphics& g = shape.Open();
+  for (float screen : {2.f, 3.f, 4.f})
+  {
+    const int raster = static_cast<int>(screen * 2.f);
+    const Difference d = WorstControl(g, reference, TonePanel(screen, 2.f, "panel-raster-" + std::to_string(raster)));
+    EXPECT_LE(d.pixels, kEdgePixels) << "raster " << raster << ", control " << d.control;
+  }
+}
+
+// A Shift-drag of the corner to 350 % (raster 4, frames drawn between raster sizes) and
+// back to 100 %: every strip shows at both, and 100 % looks as it did before the drag.
+TEST(PanelRaster, AShiftDragTo350PercentAndBackShowsEveryStrip)
+{
+  const Reduced at300 = TonePanel(1.f, 3.f, "panel-300");
+  HostedPanel panel;
+  PanelGraphics& g = panel.Open();
+  for (int i = 0; i < 40; ++i)
+    panel.Process();
+  panel.Plug().OnIdle();
+  const IPixelImage image = DrawAll(g, "panel-drag-100-before");
+  const std::vector<uint8_t> before(image.data, image.data + static_cast<size_t>(image.stride) * image.height);
+
+  auto shiftDrag = [&g](float ratio) {
+    const IMouseMod shift(true, false, true);
+    g.OnMouseDown({IMouseInfo{780.f, 340.f, 0.f, 0.f, shift}});
+    EXPECT_TRUE(g.GetResizingInProcess());
+    g.OnMouseDrag({IMouseInfo{780.f * ratio, 340.f * ratio, 1.f, 1.f, shift}});
+    g.OnMouseUp({IMouseInfo{780.f * ratio, 340.f * ratio, 0.f, 0.f, shift}});
+    EXPECT_FALSE(g.GetResizingInProcess());
+  };
+  shiftDrag(3.5f);
+  EXPECT_FLOAT_EQ(g.GetDrawScale(), 3.5f);
+  EXPECT_EQ(g.GetRasterScale(), 4);
+  const Difference d = WorstControl(g, at300, Reduce(DrawAll(g, "panel-drag-350"), 3.5f, 3));
+  EXPECT_LE(d.pixels, kEdgePixels) << "at 350 %, control " << d.control;
+
+  shiftDrag(1.f / 3.5f);
+  EXPECT_FLOAT_EQ(g.GetDrawScale(), 1.f);
+  const IPixelImage after = DrawAll(g, "panel-drag-100-after");
+  ASSERT_EQ(after.height, image.height);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), after.data)) << "100 % differs after the drag";
+}
+
+// The idle hook marks every meter on each tick; with the snapshot unchanged none of them
+// would draw anything new, so nothing is drawn; a block that moves them brings them back.
+TEST(Panel, AnUnchangedSnapshotLeavesNothingToDraw)
+{
+  HostedPanel panel;
+  PanelGraphics& g = panel.Open();
+  for (int i = 0; i < 40; ++i)
+    panel.Process({{kMotorizedKnobs, 1}, {kCutoffFilterEnable, 1}, {kCutoffFilterModulationSource, kSrcLFO1}});
+  panel.Plug().OnIdle();
+  DrawAll(g, "panel-idle");
+  IRECTList rects;
+  for (int tick = 0; tick < 3; ++tick)
+  {
+    panel.Plug().OnIdle();
+    EXPECT_FALSE(g.IsDirty(rects)) << "tick " << tick;
+  }
+  for (int i = 0; i < 40; ++i)
+    panel.Process();
+  panel.Plug().OnIdle();
+  EXPECT_TRUE(g.IsDirty(rects));
 }
 
 // Run in a folder without the panel's art (see CMakeLists.txt): the strips come back

@@ -125,8 +125,37 @@ TEST(EditorWindow, DirtyControlIsRedrawnAtTheNextTickAndNothingElseChanges)
       const uint32_t expected = kSwatchA.Contains(static_cast<float>(x), static_cast<float>(y)) ? RGB(kRed) : before[i];
       ASSERT_EQ(after[i], expected) << x << "," << y;
     }
-  EXPECT_EQ(delegate.swatchA->Draws(), drawsA + 1);
+  // Swatch A's drawing is looked at once (it changed) and then made; B is left alone.
+  EXPECT_EQ(delegate.swatchA->Draws(), drawsA + 2);
   EXPECT_EQ(delegate.swatchB->Draws(), drawsB);
+}
+
+// A control marked dirty that would draw what it drew (the idle hook marks every meter on
+// each tick) is looked at, and the tick draws, uploads and swaps nothing.
+TEST(EditorWindow, ADirtyControlThatWouldDrawTheSameIsNotShownAgain)
+{
+  TestHost host;
+  const Window parent = host.MakeParent();
+  TestDelegate delegate;
+  IGraphicsLinux editor(delegate, 790, 350, 60, 1.f);
+  const Window window = XWindowOf(editor.OpenWindow(reinterpret_cast<void*>(parent)));
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(host.WaitForPixel(window, 150, 150, RGB(kBlue)));
+  const uint64_t frames = editor.FramesPresented();
+  for (int tick = 0; tick < 3; ++tick)
+  {
+    // Each look is at a tick of its own: the mark is taken once per tick.
+    const int draws = delegate.swatchA->Draws();
+    delegate.swatchA->SetDirty(false);
+    ASSERT_TRUE(WaitFor([&] { return delegate.swatchA->Draws() > draws; }, std::chrono::seconds(10)));
+  }
+  // The third look came after the second tick had finished.
+  EXPECT_LE(editor.FramesPresented(), frames);
+
+  delegate.swatchA->SetValue(1.0);
+  delegate.swatchA->SetDirty(false);
+  ASSERT_TRUE(host.WaitForPixel(window, 150, 150, RGB(kRed)));
+  EXPECT_TRUE(WaitFor([&] { return editor.FramesPresented() > frames; }, std::chrono::seconds(10)));
 }
 
 TEST(EditorWindow, TopLevelWithoutParentTakesPartInTheCloseProtocol)

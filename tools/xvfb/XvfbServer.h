@@ -25,6 +25,7 @@ public:
   void Stop();
 
   bool Running() const { return mPid > 0; }
+  pid_t Pid() const { return mPid; }
   const std::string& DisplayName() const { return mDisplayName; } // ":N"
   const std::string& Error() const { return mError; }
 
