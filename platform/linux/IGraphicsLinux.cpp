@@ -18,6 +18,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace iplug::igraphics
@@ -322,10 +323,15 @@ bool IGraphicsLinux::PlatformProcessEvents()
   std::lock_guard lock(mImpl->mMutex);
   if (!mImpl->IsOpen())
     return false;
-  while (mImpl->mDisplay && XPending(mImpl->mDisplay) > 0)
+  // For at most about one display period: a client that sends events without pause
+  // cannot keep the tick from drawing, nor hold the window lock for ever. The rest waits
+  // for the next tick.
+  Display* display = mImpl->mDisplay;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(DisplayTimerPeriodMs());
+  while (mImpl->IsOpen() && XPending(display) > 0 && std::chrono::steady_clock::now() < end)
   {
     XEvent event{};
-    XNextEvent(mImpl->mDisplay, &event);
+    XNextEvent(display, &event);
     if (!HandleXEvent(event))
       return false;
   }
