@@ -2,7 +2,8 @@
 // editor's own text pasted back and served to the other client by target, refusals,
 // pastes of another owner's text (limits, zero bytes, refusals, silence), and pastes
 // started by Ctrl+V on the display thread, which leave other events queued, take no
-// late answer to an earlier paste and give up on an owner that floods them with answers.
+// late answer to an earlier paste and do not wait on an owner that floods them with
+// answers.
 
 #include "EditorWindowHarness.h"
 #include "SecondClient.h"
@@ -367,10 +368,10 @@ TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "paste", "got fresh"}));
 }
 
-// An owner that answers a paste with SelectionNotify events, one after another, naming a
-// property it never writes. The paste drops them as they come and gives up by the clock
-// however many come; the editor then takes the next click. (Before, each answer cost the
-// paste a round trip to the server while the rest piled up in the queue.)
+// An owner that answers a paste with half a million SelectionNotify events naming a
+// property it never writes. The paste drops them as they come and gives up by the clock;
+// the editor then takes the next click. (Before, each answer cost the paste a round trip
+// to the server while the rest waited in the queue: seconds for these.)
 TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
 {
   ASSERT_TRUE(client.Own(clipboard));
@@ -385,23 +386,23 @@ TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
   answer.xselection.target = request->target;
   answer.xselection.property = client.AtomOf("NEVER_WRITTEN");
   answer.xselection.time = request->time;
-  // Until the paste gives up, or for long enough to show one that waits on the answers.
   const auto start = std::chrono::steady_clock::now();
-  size_t sent = 0;
-  while (delegate.control->Entries().size() < 2 && std::chrono::steady_clock::now() - start < 3s)
+  for (int round = 0; round < 500; ++round)
   {
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 1000; ++i)
       XSendEvent(client.display(), request->requestor, False, NoEventMask, &answer);
-    XSync(client.display(), False);
-    sent += 100;
+    XFlush(client.display());
   }
+  XSync(client.display(), False);
+  ASSERT_TRUE(WaitFor([&] { return delegate.control->Entries().size() >= 2; }, 30s));
   const auto pasteTook = std::chrono::steady_clock::now() - start;
 
   SendClick();
-  ASSERT_TRUE(WaitLog(3)) << sent << " answers sent";
+  ASSERT_TRUE(WaitLog(3));
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "press"}));
-  // The paste waits about 100 ms and a tick; the bound leaves room for a busy machine.
-  EXPECT_LT(pasteTook, 2s) << sent << " answers sent";
+  // The paste waits about 100 ms and a tick, beside the time the answers take to arrive;
+  // the bound leaves room for a busy machine.
+  EXPECT_LT(pasteTook, 2s);
 }
 
 } // namespace
