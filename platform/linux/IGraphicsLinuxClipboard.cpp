@@ -8,7 +8,9 @@
 // so before converting such answers are dropped with the data they left behind, and an
 // answer whose data is gone is passed over. Answers are taken from the queue as they come
 // and dropped, and the property is read when they pause: an owner that sends them
-// without end, never writing the data, neither holds the paste nor fills the queue.
+// without end, never writing the data, does not hold the paste, which keeps none of them.
+// (Xlib itself takes in whatever the server has queued before a read returns, so a
+// client that sends faster than the editor reads still costs memory until it slows.)
 
 #include "IGraphicsLinux.h"
 
