@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,43 @@ bool WriteAll(int fd, const char* data, size_t size)
     size -= static_cast<size_t>(written);
   }
   return true;
+}
+
+// Where a write of the file lands: a symbolic link (a chain of them, up to the kernel's
+// own limit of 40) is followed to its target, so that saving changes what the link points
+// to and keeps the link. A target that does not exist yet is where the file is made; a
+// loop gives the empty string.
+std::string FollowLinks(std::string path)
+{
+  for (int hop = 0; hop < 40; ++hop)
+  {
+    struct stat info
+    {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+      return path;
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target)
+      return {};
+    const std::string_view link(target, static_cast<size_t>(length));
+    if (link.front() == '/')
+      path.assign(link);
+    else
+      path = path.substr(0, path.rfind('/') + 1).append(link);
+  }
+  return {};
+}
+
+// A file the user made read-only (no write permission for anyone) is kept as it is, even
+// for root, whom the permission bits do not stop; so is one this user may not write.
+bool MayReplace(const std::string& path, mode_t& mode)
+{
+  struct stat info
+  {};
+  if (stat(path.c_str(), &info) != 0)
+    return errno == ENOENT;
+  mode = info.st_mode & 07777;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(path.c_str(), W_OK) == 0;
 }
 
 } // namespace
@@ -146,15 +184,20 @@ bool SaveDisplayScale(const char* name, float scale)
   *end = '\n';
   const size_t size = static_cast<size_t>(end - text) + 1;
 
-  // Written beside the file and renamed over it: the old value stays until the new one
-  // is whole on disk.
-  std::string temp = path + ".XXXXXX";
+  const std::string target = FollowLinks(path);
+  mode_t mode = 0644;
+  if (target.empty() || !MayReplace(target, mode))
+    return false;
+
+  // Written beside the file (the link's target) and renamed over it, with the file's own
+  // permissions: the old value stays until the new one is whole on disk.
+  std::string temp = target + ".XXXXXX";
   const int fd = mkstemp(temp.data());
   if (fd < 0)
     return false;
-  bool ok = fchmod(fd, 0644) == 0 && WriteAll(fd, text, size) && fsync(fd) == 0;
+  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text, size) && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
   if (!ok)
     unlink(temp.c_str());
   return ok;

@@ -4,7 +4,8 @@
 // (the user database's home when HOME is unset or empty). The file holds the scale as
 // "%.4f" and a newline, written and read in the C locale whatever the process's locale,
 // and replaced whole (a temporary file renamed over it), so a reader never meets half a
-// file and a failed write keeps the old value. Main thread; no state of its own.
+// file and a failed write keeps the old value. A symbolic link is followed: what it points
+// to is replaced, the link stays. Main thread; no state of its own.
 #pragma once
 
 #include <string>
@@ -25,8 +26,10 @@ bool LoadDisplayScale(const char* name, float& scale);
 // blanks around it, finite and greater than 0. False, with scale untouched, otherwise.
 bool ParseDisplayScale(std::string_view text, float& scale);
 
-// True when the scale (finite, greater than 0) was written and has replaced the file.
-// Creates the missing folders of the chain (mode 0755).
+// True when the scale (finite, greater than 0) was written and has replaced the file,
+// whose permissions it keeps. Creates the missing folders of the chain (mode 0755).
+// False, with the file untouched, when the file has no write permission for anyone
+// (root included) or none for this user.
 bool SaveDisplayScale(const char* name, float scale);
 
 } // namespace brannholt::prefs

@@ -2,7 +2,9 @@
 // through CloseWindow on any failure; CloseWindow first stops the display thread (so no
 // tick waits on a lock held by a join), then tears down in reverse. Errors of this
 // window's connection (a host that destroyed its window first) are taken by the
-// editor's X error handler instead of ending the host.
+// editor's X error handler instead of ending the host; so is the loss of the connection
+// (the X server went away), after which the display thread stops and the window makes
+// no request until it is closed.
 
 #include "IGraphicsLinux.h"
 
@@ -16,6 +18,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace iplug::igraphics
@@ -62,10 +65,11 @@ void* IGraphicsLinux::OpenWindow(void* parent)
   AttachPopupMenuControl(DEFAULT_TEXT, IRECT());
   AttachTextEntryControl();
 
+  x.mConnectionLost = false;
   x.mDisplay = XOpenDisplay(nullptr);
   if (!x.mDisplay)
     return nullptr;
-  linux_x11::TakeErrorsOf(x.mDisplay);
+  linux_x11::TakeErrorsOf(x.mDisplay, &x.mConnectionLost);
   Display* display = x.mDisplay;
   const int screen = DefaultScreen(display);
   const Window root = RootWindow(display, screen);
@@ -160,7 +164,10 @@ void IGraphicsLinux::CloseWindow()
   if (!display)
     return;
 
-  if (x.mGLContext && x.mWindow)
+  // After the server went away, nothing is asked of it: only what lives in this process
+  // is freed. Xlib and GLX send nothing on a connection marked broken.
+  const bool lost = x.mConnectionLost;
+  if (!lost && x.mGLContext && x.mWindow)
     glXMakeCurrent(display, x.mWindow, x.mGLContext);
   if (x.mViewInitialized)
   {
@@ -171,25 +178,28 @@ void IGraphicsLinux::CloseWindow()
     XDestroyIC(x.mInputContext);
   if (x.mInputMethod)
     XCloseIM(x.mInputMethod);
-  if (x.mCursor)
+  if (!lost && x.mCursor)
     XFreeCursor(display, x.mCursor);
-  if (x.mBlankCursor)
+  if (!lost && x.mBlankCursor)
     XFreeCursor(display, x.mBlankCursor);
   if (x.mGLContext)
   {
-    x.mPresenter.ReleaseTexture();
+    if (!lost)
+      x.mPresenter.ReleaseTexture();
     glXMakeCurrent(display, None, nullptr);
     glXDestroyContext(display, x.mGLContext);
   }
   x.mPresenter.Unload();
-  RestoreParentXdndProperties();
+  if (!lost)
+    RestoreParentXdndProperties();
+  x.mXdndBackups.clear();
   x.ForgetXdndDrag();
-  if (x.mWindow)
+  if (!lost && x.mWindow)
   {
     XDeleteProperty(display, x.mWindow, x.mAtoms[kAtomIPlugXdndSelection]);
     XDestroyWindow(display, x.mWindow);
   }
-  if (x.mColormap)
+  if (!lost && x.mColormap)
     XFreeColormap(display, x.mColormap);
   // Errors of the requests above arrive while the connection closes, still taken.
   XCloseDisplay(display);
@@ -246,7 +256,7 @@ void IGraphicsLinux::SetScreenScale(float scale)
 void IGraphicsLinux::ActivateGLContext()
 {
   const Impl& x = *mImpl;
-  if (x.mDisplay && x.mWindow && x.mGLContext)
+  if (x.IsOpen() && x.mGLContext)
     glXMakeCurrent(x.mDisplay, x.mWindow, x.mGLContext);
 }
 
@@ -264,7 +274,14 @@ uint32_t IGraphicsLinux::DisplayTimerPeriodMs() const
 void IGraphicsLinux::StartDisplayTimer()
 {
   mDisplayTimer.reset();
-  mDisplayTimer.reset(Timer::Create([this](Timer&) { OnDisplayTimer(); }, DisplayTimerPeriodMs()));
+  mDisplayTimer.reset(Timer::Create(
+      [this](Timer& timer) {
+        OnDisplayTimer();
+        // A lost connection has nothing more to show nor to tell; the thread ends.
+        if (mImpl->mConnectionLost)
+          timer.Stop();
+      },
+      DisplayTimerPeriodMs()));
 }
 
 void IGraphicsLinux::OnDisplayTimer()
@@ -279,7 +296,8 @@ void IGraphicsLinux::OnDisplayTimer()
   ActivateGLContext();
   Draw(rects);
   PresentFrame();
-  glXSwapBuffers(mImpl->mDisplay, mImpl->mWindow);
+  if (mImpl->IsOpen())
+    glXSwapBuffers(mImpl->mDisplay, mImpl->mWindow);
   DeactivateGLContext();
   mFramesPresented.fetch_add(1, std::memory_order_release);
 }
@@ -306,10 +324,15 @@ bool IGraphicsLinux::PlatformProcessEvents()
   std::lock_guard lock(mImpl->mMutex);
   if (!mImpl->IsOpen())
     return false;
-  while (mImpl->mDisplay && XPending(mImpl->mDisplay) > 0)
+  // For at most about one display period: a client that sends events without pause
+  // cannot keep the tick from drawing, nor hold the window lock for ever. The rest waits
+  // for the next tick.
+  Display* display = mImpl->mDisplay;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(DisplayTimerPeriodMs());
+  while (mImpl->IsOpen() && XPending(display) > 0 && std::chrono::steady_clock::now() < end)
   {
     XEvent event{};
-    XNextEvent(mImpl->mDisplay, &event);
+    XNextEvent(display, &event);
     if (!HandleXEvent(event))
       return false;
   }
@@ -463,7 +486,7 @@ void IGraphicsLinux::OnButtonRelease(const XEvent& event)
   if (b.button != Button1 && b.button != Button3)
     return;
   OnMouseUp({MouseInfoAt(b.x, b.y, b.button, b.state)});
-  if (mImpl->mDisplay)
+  if (mImpl->IsOpen())
     XUngrabPointer(mImpl->mDisplay, b.time);
 }
 
@@ -572,7 +595,7 @@ void IGraphicsLinux::ReleaseMouseCapture()
 {
   std::lock_guard lock(mImpl->mMutex);
   IGraphicsCairo::ReleaseMouseCapture();
-  if (mImpl->mDisplay)
+  if (mImpl->IsOpen())
   {
     XUngrabPointer(mImpl->mDisplay, CurrentTime);
     XSync(mImpl->mDisplay, False);

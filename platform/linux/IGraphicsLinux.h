@@ -74,7 +74,8 @@ public:
   // afterwards. The text outlives the window's close.
   bool SetTextInClipboard(const char* str) override;
   // The clipboard's text: this window's own, or another owner's answer within about
-  // 100 ms of idle waiting. False, with str unchanged, when no text was obtained.
+  // 100 ms and one display tick, however many events arrive meanwhile. False, with str
+  // unchanged, when no text was obtained.
   bool GetTextFromClipboard(WDL_String& str) override;
 
   // ---- Display thread
@@ -83,8 +84,10 @@ public:
   void OnDisplayTimer();
   // Frames drawn and swapped since the window opened (any thread).
   uint64_t FramesPresented() const { return mFramesPresented.load(std::memory_order_acquire); }
-  // Hands every queued X event to HandleXEvent; false only when a top-level window's
-  // close request stopped it (later events stay queued).
+  // Hands the queued X events to HandleXEvent, for at most about one display period
+  // (later ones wait for the next tick); false when the window is closed or its
+  // connection lost, or when a top-level window's close request stopped it (later events
+  // stay queued).
   bool PlatformProcessEvents();
   // One X event of this window's connection; false only for a top-level window's close
   // request. The caller holds the window lock.

@@ -1,18 +1,24 @@
 // The editor window's text clipboard on the CLIPBOARD selection. A copy takes the
 // selection and keeps the text, which the display tick then serves to other clients. A
 // paste from another owner converts the selection into this window's own property and
-// polls for the owner's answer alone, for about 100 ms of idle time: every other event,
-// a second Ctrl+V included, stays queued for the tick, so no paste ever runs inside
-// another. A conversion made at CurrentTime carries no time stamp that could tell its
-// answer from a late one to an earlier paste that gave up, so before converting such
-// answers are dropped with the data they left behind, and an answer whose data is gone
-// is passed over.
+// polls for the owner's answer alone, for about 100 ms and one display tick by the clock,
+// whatever arrives: every other event, a second Ctrl+V included, stays queued for the
+// tick, so no paste ever runs inside another. A conversion made at CurrentTime carries no
+// time stamp that could tell its answer from a late one to an earlier paste that gave up,
+// so before converting such answers are dropped with the data they left behind, and an
+// answer whose data is gone is passed over. Answers are taken from the queue as they come
+// and dropped, and the property is read when they pause: an owner that sends them
+// without end, never writing the data, does not hold the paste, which keeps none of them.
+// (Xlib itself takes in whatever the server has queued before a read returns, so a
+// client that sends faster than the editor reads still costs memory until it slows.)
 
 #include "IGraphicsLinux.h"
 
 #include "IGraphicsLinuxImpl.h"
 
 #include <X11/Xatom.h>
+
+#include <chrono>
 
 #include <unistd.h>
 
@@ -25,7 +31,9 @@ namespace
 // A converted text is read in one piece of this many 32-bit units (4 MiB); larger texts
 // would need the incremental transfer, which is not supported.
 constexpr long kReadLength = 1L << 20;
-constexpr int kWaitBudget = 100;
+// About 100 idle sleeps of 1 ms; the display tick that started the paste gets one more
+// tick's time, for the owner to answer and for the answers that did not serve.
+constexpr std::chrono::milliseconds kWaitLimit{100};
 constexpr useconds_t kIdleSleepUs = 1000;
 
 // What makes an event the answer to this window's conversion of the clipboard.
@@ -124,22 +132,36 @@ bool IGraphicsLinux::GetTextFromClipboard(WDL_String& str)
   XConvertSelection(display, clipboard, x.mAtoms[kAtomUTF8String], property, x.mWindow, CurrentTime);
   XFlush(display);
 
-  for (int budget = kWaitBudget; budget > 0;)
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + kWaitLimit + std::chrono::milliseconds(DisplayTimerPeriodMs());
+  // Answers are dropped as they are taken; the property is read once they stop coming.
+  // Every read waits for the server's reply behind whatever the server queued for this
+  // connection, which Xlib keeps: read while answers pour in, it would take in a backlog
+  // of them without bound.
+  bool named = false;
+  while (Clock::now() < deadline)
   {
+    bool taken = false;
     XEvent event{};
-    if (!XCheckIfEvent(display, &event, IsAnswer, reinterpret_cast<XPointer>(&answer)))
+    while (Clock::now() < deadline && XCheckIfEvent(display, &event, IsAnswer, reinterpret_cast<XPointer>(&answer)))
+    {
+      if (event.xselection.property == None)
+        return false; // the owner refused
+      taken = true;
+      named = true;
+    }
+    if (taken)
+      continue;
+    if (!named)
     {
       usleep(kIdleSleepUs);
-      --budget;
       continue;
     }
-    if (event.xselection.property == None)
-      return false; // the owner refused
     switch (ReadAnswer(display, x.mWindow, property, str))
     {
       case ReadResult::Text: return true;
       case ReadResult::Unusable: return false;
-      case ReadResult::Absent: break; // a late answer to an earlier request: this one may still come
+      case ReadResult::Absent: named = false; break; // late answers to an earlier request: this one may still come
     }
   }
   return false;

@@ -11,6 +11,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -53,6 +54,9 @@ struct IGraphicsLinux::Impl
 {
   std::recursive_mutex mMutex; // the window lock
   Display* mDisplay = nullptr;
+  // Set by Xlib's exit handler, on whichever thread met the broken connection: the X
+  // server went away. The window then counts as closed for everything but CloseWindow.
+  std::atomic<bool> mConnectionLost{false};
   Window mWindow = 0;
   Window mParentWindow = 0;
   Colormap mColormap = 0;
@@ -101,7 +105,8 @@ struct IGraphicsLinux::Impl
     mXdndConversionPending = false;
   }
 
-  bool IsOpen() const { return mDisplay && mWindow; }
+  // Open, with a connection to talk to.
+  bool IsOpen() const { return mDisplay && mWindow && !mConnectionLost; }
 };
 
 } // namespace iplug::igraphics

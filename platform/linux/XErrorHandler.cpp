@@ -1,5 +1,11 @@
 // The registry of displays whose errors are taken: a small list under a mutex. The
-// previous handler is called outside the mutex so that it may itself use Xlib freely.
+// previous handlers are called outside the mutex so that they may themselves use Xlib
+// freely.
+//
+// Xlib (1.7 and later) ends a broken connection in two steps: the process-wide I/O error
+// handler, then the connection's own exit handler, which by default exits. The default
+// I/O handler exits as well, so ours returns for the editors' connections (their exit
+// handler only notes the loss) and chains to the previous one for every other.
 
 #include "XErrorHandler.h"
 
@@ -26,7 +32,9 @@ struct Registry
   std::mutex mutex;
   std::vector<TakenDisplay> displays;
   XErrorHandler previous = nullptr;
+  XIOErrorHandler previousIO = nullptr;
   bool installed = false;
+  bool installedIO = false;
 };
 
 Registry& TheRegistry()
@@ -54,12 +62,37 @@ int HandleError(Display* display, XErrorEvent* event)
   return previous ? previous(display, event) : 0;
 }
 
+int HandleIOError(Display* display)
+{
+  Registry& registry = TheRegistry();
+  XIOErrorHandler previous;
+  {
+    std::lock_guard lock(registry.mutex);
+    if (std::any_of(registry.displays.begin(), registry.displays.end(),
+                    [display](const TakenDisplay& taken) { return taken.display == display; }))
+      return 0; // the connection's exit handler comes next
+    previous = registry.previousIO;
+  }
+  return previous ? previous(display) : 0;
+}
+
+void NoteConnectionLost(Display* display, void* lost)
+{
+  // Before the handlers, Xlib locked the connection for the thread that met the loss and
+  // left it locked, expecting the process to exit: any other thread would then wait on
+  // it for ever, the host's thread closing the editor among them. This thread lets it go.
+  XUnlockDisplay(display);
+  if (lost)
+    static_cast<std::atomic<bool>*>(lost)->store(true);
+}
+
 } // namespace
 
-void TakeErrorsOf(Display* display)
+void TakeErrorsOf(Display* display, std::atomic<bool>* lost)
 {
   if (!display)
     return;
+  XSetIOErrorExitHandler(display, NoteConnectionLost, lost);
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   registry.displays.push_back({display, 0});
@@ -68,6 +101,11 @@ void TakeErrorsOf(Display* display)
     registry.previous = XSetErrorHandler(HandleError);
     registry.installed = true;
   }
+  if (!registry.installedIO)
+  {
+    registry.previousIO = XSetIOErrorHandler(HandleIOError);
+    registry.installedIO = true;
+  }
 }
 
 void ReleaseErrorsOf(Display* display)
@@ -75,19 +113,27 @@ void ReleaseErrorsOf(Display* display)
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   std::erase_if(registry.displays, [display](const TakenDisplay& taken) { return taken.display == display; });
-  if (!registry.displays.empty() || !registry.installed)
+  if (!registry.displays.empty())
     return;
 
-  // Someone who installed a handler after ours keeps theirs; it still chains to ours,
-  // which now passes everything to the previous one.
-  const XErrorHandler current = XSetErrorHandler(registry.previous);
-  if (current != HandleError)
+  // Someone who installed a handler after ours keeps theirs; it may still chain to ours,
+  // which now passes everything to the previous one, and ours stays installed below it.
+  if (registry.installed)
   {
-    XSetErrorHandler(current);
-    return;
+    const XErrorHandler current = XSetErrorHandler(registry.previous);
+    if (current != HandleError)
+      XSetErrorHandler(current);
+    else
+      registry.installed = false;
   }
-  registry.previous = nullptr;
-  registry.installed = false;
+  if (registry.installedIO)
+  {
+    const XIOErrorHandler current = XSetIOErrorHandler(registry.previousIO);
+    if (current != HandleIOError)
+      XSetIOErrorHandler(current);
+    else
+      registry.installedIO = false;
+  }
 }
 
 unsigned long ErrorsTakenOn(Display* display)

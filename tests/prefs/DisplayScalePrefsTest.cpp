@@ -153,6 +153,92 @@ TEST_F(DisplayScalePrefs, RefusedWritesLeaveTheOldValue)
   EXPECT_FLOAT_EQ(scale, 1.5f);
 }
 
+// A link in place of the file, to a file kept elsewhere: the save writes the link's target
+// (made when missing), keeps its permissions and leaves the link and no temporary behind.
+TEST_F(DisplayScalePrefs, ASaveThroughALinkWritesItsTargetAndKeepsTheLink)
+{
+  const fs::path elsewhere = mRoot / "elsewhere";
+  const fs::path target = elsewhere / "scale.txt";
+  struct Case
+  {
+    const char* name;
+    fs::path link; // what the file's link holds
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"absolute", target, true},
+      {"relative", "../../../elsewhere/scale.txt", true},
+      {"link to a link", elsewhere / "second-link", true},
+      {"target not made yet", target, false},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove_all(elsewhere, ignored);
+    fs::remove(File(), ignored);
+    fs::create_directories(elsewhere);
+    fs::create_directories(File().parent_path());
+    if (c.targetExists)
+    {
+      std::ofstream(target) << "1.0000\n";
+      fs::permissions(target, fs::perms(0600));
+    }
+    fs::create_symlink(c.link, File());
+    fs::create_symlink(target, elsewhere / "second-link");
+
+    ASSERT_TRUE(SaveDisplayScale("Quorvel", 2.5f));
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_EQ(fs::read_symlink(File()), c.link);
+    EXPECT_TRUE(fs::is_symlink(elsewhere / "second-link"));
+    EXPECT_EQ(Read(), "2.5000\n"); // through the link
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(c.targetExists ? 0600 : 0644));
+    float scale = 0.f;
+    ASSERT_TRUE(LoadDisplayScale("Quorvel", scale));
+    EXPECT_FLOAT_EQ(scale, 2.5f);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 2); // target and link
+    EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()), 1);
+  }
+
+  // A loop of links has no file to write.
+  fs::remove(File());
+  fs::create_symlink(File(), File());
+  EXPECT_FALSE(SaveDisplayScale("Quorvel", 2.f));
+  EXPECT_TRUE(fs::is_symlink(File()));
+}
+
+// A file without write permission, or a link to one, is not replaced: the save reports
+// failure and the file keeps its value and its permissions. The tests run as root too,
+// whom the permission bits alone would not stop.
+TEST_F(DisplayScalePrefs, AReadOnlyFileIsLeftAsItIs)
+{
+  const fs::path readOnly = mRoot / "read-only.txt";
+  std::ofstream(readOnly) << "1.5000\n";
+  fs::permissions(readOnly, fs::perms(0444));
+  Write("1.5000\n");
+  fs::permissions(File(), fs::perms(0444));
+
+  for (bool throughLink : {false, true})
+  {
+    SCOPED_TRACE(throughLink ? "a link to a read-only file" : "a read-only file");
+    if (throughLink)
+    {
+      fs::remove(File());
+      fs::create_symlink(readOnly, File());
+    }
+    EXPECT_FALSE(SaveDisplayScale("Quorvel", 2.f));
+    EXPECT_EQ(Read(), "1.5000\n");
+    EXPECT_EQ(fs::status(File()).permissions() & fs::perms::all, fs::perms(0444));
+    EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()), 1);
+  }
+  EXPECT_TRUE(fs::is_symlink(File()));
+
+  // Writable again, it is replaced as usual.
+  fs::permissions(readOnly, fs::perms(0644));
+  EXPECT_TRUE(SaveDisplayScale("Quorvel", 2.f));
+  EXPECT_EQ(Read(), "2.0000\n");
+}
+
 TEST_F(DisplayScalePrefs, ACommaDecimalLocaleReadsAndWritesTheSameFile)
 {
   // The locale is built into the test's folder, so the machine needs none installed.

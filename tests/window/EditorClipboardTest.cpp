@@ -1,8 +1,9 @@
 // The editor window's clipboard against a second X client on its own connection: the
 // editor's own text pasted back and served to the other client by target, refusals,
 // pastes of another owner's text (limits, zero bytes, refusals, silence), and pastes
-// started by Ctrl+V on the display thread, which leave other events queued and take no
-// late answer to an earlier paste.
+// started by Ctrl+V on the display thread, which leave other events queued, take no
+// late answer to an earlier paste and do not wait on an owner that floods them with
+// answers.
 
 #include "EditorWindowHarness.h"
 #include "SecondClient.h"
@@ -26,7 +27,6 @@ namespace
 using namespace quorvel_test;
 using namespace std::chrono_literals;
 
-// Fills the panel; Ctrl+V pastes and a press is noted, in one log of what happened.
 class PasteControl : public IControl
 {
 public:
@@ -410,6 +410,43 @@ TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
   }
   ASSERT_TRUE(inTime) << "no answer within " << kSurelyInTime.count() << " ms in " << kTries << " tries";
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "paste", "got fresh"}));
+}
+
+// An owner that answers a paste with half a million SelectionNotify events naming a
+// property it never writes. The paste drops them as they come and gives up by the clock;
+// the editor then takes the next click. (Before, each answer cost the paste a round trip
+// to the server while the rest waited in the queue: seconds for these.)
+TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
+{
+  ASSERT_TRUE(client.Own(clipboard));
+  SendCtrlV();
+  const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
+  ASSERT_TRUE(request);
+
+  XEvent answer{};
+  answer.xselection.type = SelectionNotify;
+  answer.xselection.requestor = request->requestor;
+  answer.xselection.selection = request->selection;
+  answer.xselection.target = request->target;
+  answer.xselection.property = client.AtomOf("NEVER_WRITTEN");
+  answer.xselection.time = request->time;
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < 500; ++round)
+  {
+    for (int i = 0; i < 1000; ++i)
+      XSendEvent(client.display(), request->requestor, False, NoEventMask, &answer);
+    XFlush(client.display());
+  }
+  XSync(client.display(), False);
+  ASSERT_TRUE(WaitFor([&] { return delegate.control->Entries().size() >= 2; }, 30s));
+  const auto pasteTook = std::chrono::steady_clock::now() - start;
+
+  SendClick();
+  ASSERT_TRUE(WaitLog(3));
+  EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "press"}));
+  // The paste waits about 100 ms and a tick, beside the time the answers take to arrive;
+  // the bound leaves room for a busy machine.
+  EXPECT_LT(pasteTook, 2s);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The editor's X error handler: errors of its own connections are taken, every other
+// The editor's X error handlers: errors of its own connections are taken, every other
 // connection's errors reach the handler installed before it, and that handler is back
-// once the last connection is let go.
+// once the last connection is let go (the loss of a connection itself is tested with a
+// real server going away, in the embedding tests).
 
 #include "XErrorHandler.h"
 
@@ -75,6 +76,42 @@ TEST(XErrorHandler, LaterHandlerOfSomeoneElseIsKept)
   XSetErrorHandler(CountForeignError); // installed by someone else after the editor's
   ReleaseErrorsOf(own);
   EXPECT_EQ(XSetErrorHandler(nullptr), &CountForeignError);
+  XCloseDisplay(own);
+}
+
+int HostIOError(Display*)
+{
+  return 0;
+}
+
+int LaterIOError(Display*)
+{
+  return 0;
+}
+
+// The I/O error handler in place, left in place.
+XIOErrorHandler CurrentIOErrorHandler()
+{
+  const XIOErrorHandler current = XSetIOErrorHandler(nullptr);
+  XSetIOErrorHandler(current);
+  return current;
+}
+
+TEST(XErrorHandler, TheIOErrorHandlerBeforeIsBackAfterTheLastConnection)
+{
+  Display* own = XOpenDisplay(nullptr);
+  ASSERT_TRUE(own);
+  XSetIOErrorHandler(HostIOError);
+  TakeErrorsOf(own);
+  EXPECT_NE(CurrentIOErrorHandler(), &HostIOError);
+  ReleaseErrorsOf(own);
+  EXPECT_EQ(CurrentIOErrorHandler(), &HostIOError);
+
+  TakeErrorsOf(own);
+  XSetIOErrorHandler(LaterIOError); // installed by someone else after the editor's
+  ReleaseErrorsOf(own);
+  EXPECT_EQ(CurrentIOErrorHandler(), &LaterIOError);
+  XSetIOErrorHandler(nullptr);
   XCloseDisplay(own);
 }
 
