@@ -1,4 +1,4 @@
-# cmake -DDIR=<folder> [-DSTAMP=<file>] -P CheckDspIncludes.cmake
+# cmake -DDIR=<folder> [-DSTAMP=<file>] -P CheckIncludes.cmake
 # dsp/ stands on nothing but itself and the C++ standard library: every quoted include
 # of its files names a file of dsp/ ("dsp/Name.h"), every bracketed one a standard
 # header (<cmath>, no folder, no extension), or the compiler's SSE2 intrinsics
