@@ -449,7 +449,7 @@ void Quorvel::OnReset()
   ResetDSPState(sampleRate);
 
   mMeterCountdown = 1;
-  mMeterInterval = std::max(1, static_cast<int>(sampleRate / blockSize / 18.0));
+  mMeterInterval = std::max(1, static_cast<int>(sampleRate / blockSize / kMeterRateHz));
   PublishMeterSnapshot(0.0, 0.0, 0.0, 0.0);
 }
 
