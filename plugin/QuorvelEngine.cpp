@@ -4,7 +4,7 @@
 // host's audio thread, or on the main thread during activation; nothing allocates
 // once the buffers have grown to the block size, nothing locks.
 
-#include "plugin/QuorvelEngine.h"
+#include "plugin/ClipAndTempoSync.h"
 #include "plugin/quorvel.h"
 
 #include <algorithm>
