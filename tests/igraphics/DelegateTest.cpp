@@ -1,7 +1,7 @@
 // The editor delegate: opening and closing editors with remembered size and
 // scale, values into the controls, and sizes imposed by the host or taken by a
 // drag resize.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 
 #include <gtest/gtest.h>
 
