@@ -90,13 +90,7 @@ int RunBench(const Args& args)
   bool noise = true;
   const CommandOption own[] = {
       NumberOption("--seconds", seconds),
-      {"--input", true,
-       [&noise](const std::string& value) {
-         if (value != "noise" && value != "silence")
-           return false;
-         noise = value == "noise";
-         return true;
-       }},
+      TwoWayOption("--input", "noise", "silence", noise),
   };
   if (int code = ParseCommandOptions("bench", args, 1, options, own); code != kExitOk)
     return code;

@@ -189,13 +189,7 @@ int RunCompare(const Args& args)
   double seconds = kDefaultSeconds, tempo = 0.0;
   bool noise = false, automate = false;
   const CommandOption own[] = {
-      {"--input", true,
-       [&noise](const std::string& value) {
-         if (value != "noise" && value != "demo")
-           return false;
-         noise = value == "noise";
-         return true;
-       }},
+      TwoWayOption("--input", "noise", "demo", noise),
       NumberOption("--seconds", seconds),
       NumberOption("--tempo", tempo),
       SwitchOption("--automate", automate),

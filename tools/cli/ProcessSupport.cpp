@@ -124,6 +124,16 @@ CommandOption SwitchOption(std::string_view flag, bool& on)
   return {flag, false, [&on](const std::string&) { return on = true; }};
 }
 
+CommandOption TwoWayOption(std::string_view flag, std::string_view onWord, std::string_view offWord, bool& on)
+{
+  return {flag, true, [onWord, offWord, &on](const std::string& value) {
+            if (value != onWord && value != offWord)
+              return false;
+            on = value == onWord;
+            return true;
+          }};
+}
+
 int ParseCommandOptions(std::string_view command, const std::vector<std::string>& args, size_t first,
                         ProcessOptions& options, std::span<const CommandOption> own)
 {

@@ -44,6 +44,8 @@ struct CommandOption
 CommandOption NumberOption(std::string_view flag, double& number);
 // A flag without a value that sets on to true.
 CommandOption SwitchOption(std::string_view flag, bool& on);
+// One of two words: on becomes whether it is the first (onWord) or the second (offWord).
+CommandOption TwoWayOption(std::string_view flag, std::string_view onWord, std::string_view offWord, bool& on);
 
 // The option loop of the commands that process audio: args[first] onwards are the
 // shared options and the command's own, in any order. Answers kExitOk, or prints why
