@@ -1,7 +1,8 @@
-# cmake -DRULE=<rule> -DDIR=<folder> [-DSTAMP=<file>] -P CheckIncludes.cmake
+# cmake -DRULE=<rule> (-DDIR=<folder> | -DFILES=<file>|<file>...) [-DSTAMP=<file>] -P CheckIncludes.cmake
 # The layering rules that the build holds folders to, one rule a row of the table below.
-# Every quoted or bracketed include of every .h and .cpp directly in DIR is checked
-# against RULE; anything the rule refuses fails with the file and line that reach out.
+# Every quoted or bracketed include of every .h and .cpp directly in DIR (or of the FILES,
+# separated by |) is checked against RULE; anything the rule refuses fails with the file
+# and line that reach out.
 # A rule either lists what its folder may include (ALLOWED: anything else is refused) or
 # what it must not (REFUSED), each pattern with what it stands for in the message.
 
@@ -27,11 +28,22 @@ set(editor_REFUSED
   "^[<\"](\\.\\./)*platform/"         "a platform/ header"
   "^\"(\\.\\./)*plugin/quorvel\\.h\"$" "the plug-in class")
 
+# platform-hooks: the platform's definitions of the kit's hooks (paths, timer, fonts, the
+# desktop opener) serve an editor that has no window yet, and tools that never open one:
+# no X11 or GL header; those belong to the window's files.
+set(platform-hooks_REFUSED
+  "^[<\"]X11/"                        "an X11 header"
+  "^[<\"](GL|GLES[0-9]*|EGL)/"        "a GL header")
+
 if(NOT DEFINED ${RULE}_ALLOWED AND NOT DEFINED ${RULE}_REFUSED)
   message(FATAL_ERROR "CheckIncludes.cmake: no rule named '${RULE}'")
 endif()
 
-file(GLOB files ${DIR}/*.h ${DIR}/*.cpp)
+if(DEFINED FILES)
+  string(REPLACE "|" ";" files "${FILES}")
+else()
+  file(GLOB files ${DIR}/*.h ${DIR}/*.cpp)
+endif()
 set(violations "")
 foreach(file IN LISTS files)
   file(STRINGS ${file} lines)
@@ -67,7 +79,7 @@ endforeach()
 if(violations)
   # Printed unwrapped so that editors can jump to each line.
   message(NOTICE "${violations}")
-  message(FATAL_ERROR "${DIR} breaks the layering rule '${RULE}' (cmake/CheckIncludes.cmake)")
+  message(FATAL_ERROR "includes that the layering rule '${RULE}' refuses (cmake/CheckIncludes.cmake)")
 endif()
 if(STAMP)
   file(TOUCH ${STAMP})
