@@ -85,67 +85,113 @@ StereoSample Phaser::Gains(int stage, double left, double right) const
 // its sweep), and each layer is a pass of two-lane Exp calls (StereoExp.h) with nothing
 // but the lanes' own arguments in between: the calls of successive samples overlap,
 // where one sample at a time would wait on each layer in turn. The gain slots hold each
-// layer's arguments until its pass replaces them by results.
+// layer's arguments until its pass replaces them by results, so what a slot holds
+// changes from pass to pass; the slot names below say what, as (left lane, right lane).
+namespace
+{
+// Passes 1 and 2: the sweeps times the depth, then their exponentials (corner scales).
+// With two chains the first slot holds the LFO at its own phase and at an offset
+// (one for each chain); with one chain it holds the LFO and the third sweep.
+constexpr int kLFOSlot = 0;      // two chains: (LFO, LFO offset); one chain: (LFO, sweep 3)
+constexpr int kSweeps12Slot = 1; // (sweep 1, sweep 2)
+constexpr int kSweep3Slot = 2;   // (sweep 3, sweep 3); read with two chains only
+constexpr int kSweepSlots = 3;
+// One chain, pass 3: two stages a slot.
+constexpr int kStages12Slot = 0; // (stage 1, stage 2)
+constexpr int kStages34Slot = 1; // (stage 3, stage 4)
+// Two chains, passes 3 and 4, and one chain, pass 4: stage k in slot k.
+} // namespace
+
 void Phaser::NoLFOGains(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains)
 {
-  // 1: the sweeps' exponents: the LFO (its two phases in super stereo, else beside the
-  // third sweep), then the first and second sweep, then the third.
+  SweepExponents(m1, m2, m3, n, gains);
+  CornerScales(n, gains);
   if (mSuperStereo)
-    mLFO.CalcPairs(n, 0.5, gains, kStages);
+  {
+    TwoChainLogPoles(n, gains);
+    TwoChainGains(n, gains);
+  }
+  else
+  {
+    OneChainLogPoles(n, gains);
+    OneChainGains(n, gains);
+  }
+}
+
+void Phaser::SweepExponents(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains)
+{
+  if (mSuperStereo)
+    mLFO.CalcPairs(n, 0.5, &gains[kLFOSlot], kStages);
   for (int i = 0; i < n; ++i)
   {
     StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
     if (!mSuperStereo)
-      g[0] = StereoSample(mLFO.Calc(), m3[i]);
-    g[0] = g[0] * mDepth;
-    g[1] = StereoSample(m1[i], m2[i]) * mDepth;
-    g[2] = StereoSample(m3[i] * mDepth);
+      g[kLFOSlot] = StereoSample(mLFO.Calc(), m3[i]);
+    g[kLFOSlot] = g[kLFOSlot] * mDepth;
+    g[kSweeps12Slot] = StereoSample(m1[i], m2[i]) * mDepth;
+    g[kSweep3Slot] = StereoSample(m3[i] * mDepth);
   }
-  // 2: the corner scales.
+}
+
+void Phaser::CornerScales(int n, StereoSample* gains)
+{
   for (int i = 0; i < n * kStages; i += kStages)
-    ExpEach<3>(&gains[i]);
-  // 3: the limited scales times the stages' log poles: in super stereo each stage on
-  // both lanes, the right lane of stages 2 to 4 swept the other way; else two stages
-  // to a vector.
+    ExpEach<kSweepSlots>(&gains[i]);
+}
+
+// Each stage on both lanes, the right lane of stages 2 to 4 swept the other way.
+void Phaser::TwoChainLogPoles(int n, StereoSample* gains) const
+{
   const double lp[kStages] = {mStages[0].GetLogPole(), mStages[1].GetLogPole(), mStages[2].GetLogPole(),
                               mStages[3].GetLogPole()};
   for (int i = 0; i < n; ++i)
   {
     StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
-    const StereoSample e1 = g[0];
-    const StereoSample e23 = g[1];
-    const StereoSample inverse23 = 1.0 / e23;
-    const double e2 = e23.Left(), e3 = e23.Right();
-    if (mSuperStereo)
-    {
-      const double e4 = g[2].Left();
-      g[0] = StereoSample(Limit(0, e1.Left()), Limit(0, e1.Right())) * lp[0];
-      g[1] = StereoSample(Limit(1, e2), Limit(1, inverse23.Left())) * lp[1];
-      g[2] = StereoSample(Limit(2, e3), Limit(2, inverse23.Right())) * lp[2];
-      g[3] = StereoSample(Limit(3, e4), Limit(3, 1.0 / e4)) * lp[3];
-    }
-    else
-    {
-      g[0] = StereoSample(Limit(0, e1.Left()), Limit(1, e2)) * StereoSample(lp[0], lp[1]);
-      g[1] = StereoSample(Limit(2, e3), Limit(3, e1.Right())) * StereoSample(lp[2], lp[3]);
-    }
+    const StereoSample lfo = g[kLFOSlot];
+    const StereoSample sweeps12 = g[kSweeps12Slot];
+    const StereoSample inverse12 = 1.0 / sweeps12;
+    const double sweep3 = g[kSweep3Slot].Left();
+    g[0] = StereoSample(Limit(0, lfo.Left()), Limit(0, lfo.Right())) * lp[0];
+    g[1] = StereoSample(Limit(1, sweeps12.Left()), Limit(1, inverse12.Left())) * lp[1];
+    g[2] = StereoSample(Limit(2, sweeps12.Right()), Limit(2, inverse12.Right())) * lp[2];
+    g[3] = StereoSample(Limit(3, sweep3), Limit(3, 1.0 / sweep3)) * lp[3];
   }
-  // 4: the gains; without super stereo each one goes to both lanes of its stage's slot.
-  if (mSuperStereo)
+}
+
+void Phaser::TwoChainGains(int n, StereoSample* gains)
+{
+  for (int i = 0; i < n * kStages; i += kStages)
+    OTAGainsEach<kStages>(&gains[i]);
+}
+
+// Two stages to a vector.
+void Phaser::OneChainLogPoles(int n, StereoSample* gains) const
+{
+  const StereoSample lp12(mStages[0].GetLogPole(), mStages[1].GetLogPole());
+  const StereoSample lp34(mStages[2].GetLogPole(), mStages[3].GetLogPole());
+  for (int i = 0; i < n; ++i)
   {
-    for (int i = 0; i < n * kStages; i += kStages)
-      OTAGainsEach<kStages>(&gains[i]);
-    return;
+    StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
+    const StereoSample lfoAndSweep3 = g[kLFOSlot];
+    const StereoSample sweeps12 = g[kSweeps12Slot];
+    g[kStages12Slot] = StereoSample(Limit(0, lfoAndSweep3.Left()), Limit(1, sweeps12.Left())) * lp12;
+    g[kStages34Slot] = StereoSample(Limit(2, sweeps12.Right()), Limit(3, lfoAndSweep3.Right())) * lp34;
   }
+}
+
+// The gains of the paired stages, each then spread to both lanes of its own slot.
+void Phaser::OneChainGains(int n, StereoSample* gains)
+{
   for (int i = 0; i < n * kStages; i += kStages)
   {
-    OTAGainsEach<2>(&gains[i]);
-    const StereoSample g01 = gains[i];
-    const StereoSample g23 = gains[i + 1];
-    gains[i] = g01.Left();
-    gains[i + 1] = g01.Right();
-    gains[i + 2] = g23.Left();
-    gains[i + 3] = g23.Right();
+    StereoSample* g = &gains[i];
+    OTAGainsEach<2>(&g[kStages12Slot]);
+    const StereoSample stages12 = g[kStages12Slot];
+    const StereoSample stages34 = g[kStages34Slot];
+    g[0] = stages12.Left();
+    g[1] = stages12.Right();
+    g[2] = stages34.Left();
+    g[3] = stages34.Right();
   }
 }
 

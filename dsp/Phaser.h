@@ -74,8 +74,15 @@ private:
   double Limit(int stage, double scale) const;
   // The integrator gains of a stage for the left and right corner scales.
   StereoSample Gains(int stage, double left, double right) const;
-  // The gains of n samples of ProcessNoLFO, kStages a sample; moves the LFO.
+  // The gains of n samples of ProcessNoLFO, kStages a sample; moves the LFO. One
+  // function a pass over the block (Phaser.cpp names the slots of each).
   void NoLFOGains(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains);
+  void SweepExponents(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains);
+  static void CornerScales(int n, StereoSample* gains);
+  void TwoChainLogPoles(int n, StereoSample* gains) const;
+  static void TwoChainGains(int n, StereoSample* gains);
+  void OneChainLogPoles(int n, StereoSample* gains) const;
+  static void OneChainGains(int n, StereoSample* gains);
 
   // The feedback enters after stage 1, so it loops through stages 2 to 4 only.
   StereoSample RunChain(StereoSample x, const StereoSample* gains)

@@ -7,6 +7,9 @@
 #include <array>
 #include <atomic>
 
+// How often a second the engine publishes the snapshot and the editor draws it.
+inline constexpr int kMeterRateHz = 18;
+
 enum EMeterSlot
 {
   kMeterLimiter = 0,

@@ -24,9 +24,6 @@ using namespace iplug::igraphics;
 namespace
 {
 
-constexpr int kEditorWidth = 790;
-constexpr int kEditorHeight = 350;
-constexpr int kEditorFPS = 18;
 constexpr float kMinPreferredScale = 0.5f;
 constexpr float kMaxPreferredScale = 4.f;
 
@@ -35,12 +32,7 @@ IGraphics* MakeEditorGraphics(IGEditorDelegate& delegate)
   float scale = 1.f;
   if (brannholt::prefs::LoadDisplayScale(kPluginName, scale))
     scale = std::clamp(scale, kMinPreferredScale, kMaxPreferredScale);
-  return MakeGraphics(delegate, kEditorWidth, kEditorHeight, kEditorFPS, scale);
-}
-
-EMeterSlot SlotOf(int tag)
-{
-  return static_cast<EMeterSlot>(tag - kTagSlotOffset);
+  return MakeGraphics(delegate, quorvel::art::kPanelWidth, quorvel::art::kPanelHeight, kMeterRateHz, scale);
 }
 
 // A control of the expected class under the tag, or null.
@@ -83,17 +75,27 @@ void Quorvel::InitEditor()
 void Quorvel::LayoutEditor(IGraphics* graphics)
 {
   // The panel keeps the tags it gave each destination's LED and knob beside the destination.
-  const std::pair<ModSrc*, int> destinations[] = {
-      {&mCutoffMod, kTagCutoffModLED},           {&mDriveMod, kTagDriveModLED},
-      {&mChorusWetMod, kTagChorusWetModLED},     {&mChorusDelayMod, kTagChorusDelayModLED},
-      {&mOutputMod, kTagOutputModLED},           {&mPhaserWetMod, kTagPhaserWetModLED},
-      {&mPhaserFreq1Mod, kTagPhaserFreq1ModLED}, {&mPhaserFreq2Mod, kTagPhaserFreq2ModLED},
-      {&mPhaserFreq3Mod, kTagPhaserFreq3ModLED},
-  };
-  for (const auto& [mod, ledTag] : destinations)
+  struct Destination
   {
-    mod->ledTag = ledTag;
-    mod->knobTag = ledTag - kTagCutoffModLED + kTagCutoffKnob;
+    ModSrc* mod;
+    int ledTag;
+    int knobTag;
+  };
+  const Destination destinations[] = {
+      {&mCutoffMod, kTagCutoffModLED, kTagCutoffKnob},
+      {&mDriveMod, kTagDriveModLED, kTagDriveKnob},
+      {&mChorusWetMod, kTagChorusWetModLED, kTagChorusWetKnob},
+      {&mChorusDelayMod, kTagChorusDelayModLED, kTagChorusDelayKnob},
+      {&mOutputMod, kTagOutputModLED, kTagOutputKnob},
+      {&mPhaserWetMod, kTagPhaserWetModLED, kTagPhaserWetKnob},
+      {&mPhaserFreq1Mod, kTagPhaserFreq1ModLED, kTagPhaserFreq1Knob},
+      {&mPhaserFreq2Mod, kTagPhaserFreq2ModLED, kTagPhaserFreq2Knob},
+      {&mPhaserFreq3Mod, kTagPhaserFreq3ModLED, kTagPhaserFreq3Knob},
+  };
+  for (const Destination& destination : destinations)
+  {
+    destination.mod->ledTag = destination.ledTag;
+    destination.mod->knobTag = destination.knobTag;
   }
   quorvel::panel::LayoutPanel(*graphics, [this] { OpenLegacyManual(); });
 }
@@ -105,7 +107,7 @@ void Quorvel::OnIdle()
     return;
   IGraphics& g = *ui;
   const MeterSnapshot& meters = mMeterSnapshot;
-  auto slot = [&](int tag) { return meters.Load(SlotOf(tag)); };
+  auto slot = [&](int tag) { return meters.Load(MeterSlotOf(tag)); };
 
   for (int tag : {kTagFilterOnLED, kTagDriveOnLED, kTagChorusOnLED, kTagPhaserOnLED})
     SetLED(g, tag, slot(tag));

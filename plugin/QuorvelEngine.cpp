@@ -4,7 +4,7 @@
 // host's audio thread, or on the main thread during activation; nothing allocates
 // once the buffers have grown to the block size, nothing locks.
 
-#include "plugin/QuorvelEngine.h"
+#include "plugin/ClipAndTempoSync.h"
 #include "plugin/quorvel.h"
 
 #include <algorithm>
@@ -449,7 +449,7 @@ void Quorvel::OnReset()
   ResetDSPState(sampleRate);
 
   mMeterCountdown = 1;
-  mMeterInterval = std::max(1, static_cast<int>(sampleRate / blockSize / 18.0));
+  mMeterInterval = std::max(1, static_cast<int>(sampleRate / blockSize / kMeterRateHz));
   PublishMeterSnapshot(0.0, 0.0, 0.0, 0.0);
 }
 

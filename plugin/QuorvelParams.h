@@ -89,8 +89,8 @@ enum class EParamKind
   kSwitch,     // off / on
   kChoice,     // values 0 .. max, each with its text
   kNumber,     // a double with a linear (shape 1) or power-curve shape
-  kModSource,  // with the kModStrength row after it, one InitModSrc call;
-  kModStrength // the name is the destination's
+  kModSource,  // the destination's name: "<name> modulation source", the source choices
+  kModStrength // the destination's name: "<name> modulation strength", a number like kNumber
 };
 
 struct ParamRow

@@ -4,6 +4,7 @@
 
 #include "kit/IPlugCLAPPresetProvider.h"
 #include "kit/WDL_Mutex.h"
+#include "resources/PanelArt.h"
 
 #include <cstring>
 #include <memory>
@@ -37,12 +38,12 @@ iplug::Config MakeConfig()
   config.plugDoesChunks = false;
   config.plugType = 0;
   config.plugHasUI = true;
-  config.plugWidth = 790;
-  config.plugHeight = 350;
-  config.plugMinWidth = 790 / 3;
-  config.plugMaxWidth = 790 * 3;
-  config.plugMinHeight = 350 / 3;
-  config.plugMaxHeight = 350 * 3;
+  config.plugWidth = quorvel::art::kPanelWidth;
+  config.plugHeight = quorvel::art::kPanelHeight;
+  config.plugMinWidth = quorvel::art::kPanelWidth / 3;
+  config.plugMaxWidth = quorvel::art::kPanelWidth * 3;
+  config.plugMinHeight = quorvel::art::kPanelHeight / 3;
+  config.plugMaxHeight = quorvel::art::kPanelHeight * 3;
   config.plugHostResize = false;
   config.bundleID = "";
   config.appGroupID = "";
@@ -68,6 +69,22 @@ Quorvel::Quorvel(const iplug::InstanceInfo& info)
 
 Quorvel::~Quorvel() = default;
 
+namespace
+{
+
+// A number's range, step, unit and shape, as its row gives them.
+void InitNumber(iplug::IParam& param, const char* name, const ParamRow& row)
+{
+  if (row.shape == 1.0)
+    param.InitDouble(name, row.defaultValue, row.min, row.max, row.step, row.label, iplug::IParam::kFlagsNone, "",
+                     iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+  else
+    param.InitDouble(name, row.defaultValue, row.min, row.max, row.step, row.label, iplug::IParam::kFlagsNone, "",
+                     iplug::IParam::ShapePowCurve(row.shape), iplug::IParam::kUnitCustom);
+}
+
+} // namespace
+
 void Quorvel::InitParameters()
 {
   for (int i = 0; i < kNumParams; ++i)
@@ -88,38 +105,19 @@ void Quorvel::InitParameters()
           param->SetDisplayText(value, row.texts[value]);
         break;
       }
-      case kNumber:
-        if (row.shape == 1.0)
-          param->InitDouble(row.name, row.defaultValue, row.min, row.max, row.step, row.label,
-                            iplug::IParam::kFlagsNone, "", iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
-        else
-          param->InitDouble(row.name, row.defaultValue, row.min, row.max, row.step, row.label,
-                            iplug::IParam::kFlagsNone, "", iplug::IParam::ShapePowCurve(row.shape),
-                            iplug::IParam::kUnitCustom);
-        break;
-      case kModSource:
-      {
-        const ParamRow& strength = kParamTable[i + 1];
-        InitModSrc(row.index, strength.index, row.name, static_cast<ESrc>(row.defaultValue), strength.defaultValue);
-        ++i;
-        break;
-      }
-      case kModStrength: break; // declared with its source
+      case kNumber: InitNumber(*param, row.name, row); break;
+      case kModSource: InitModSrc(*param, row); break;
+      case kModStrength: InitNumber(*param, (std::string(row.name) + " modulation strength").c_str(), row); break;
     }
   }
 }
 
-void Quorvel::InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource, double defaultStrength)
+void Quorvel::InitModSrc(iplug::IParam& source, const ParamRow& row)
 {
-  const std::string sourceName = std::string(name) + " modulation source";
-  iplug::IParam* source = GetParam(src);
-  source->InitEnum(sourceName.c_str(), defaultSource, kNumSrcs, "", iplug::IParam::kFlagsNone, "");
+  const std::string sourceName = std::string(row.name) + " modulation source";
+  source.InitEnum(sourceName.c_str(), static_cast<ESrc>(row.defaultValue), kNumSrcs, "", iplug::IParam::kFlagsNone, "");
   for (int value = 0; value < kNumSrcs; ++value)
-    source->SetDisplayText(value, kSrcTexts[value]);
-
-  const std::string strengthName = std::string(name) + " modulation strength";
-  GetParam(strength)->InitDouble(strengthName.c_str(), defaultStrength, -1.0, 1.0, 0.01, "", iplug::IParam::kFlagsNone,
-                                 "", iplug::IParam::ShapeLinear(), iplug::IParam::kUnitCustom);
+    source.SetDisplayText(value, kSrcTexts[value]);
 }
 
 void Quorvel::OnParamChange(int paramIdx)

@@ -115,7 +115,8 @@ private:
   void MakePresets();
 
   void InitParameters();
-  void InitModSrc(EParams src, EParams strength, const char* name, ESrc defaultSource, double defaultStrength);
+  // A modulation source's choices; its strength is a number of the table like any other.
+  void InitModSrc(iplug::IParam& source, const ParamRow& row);
 
 protected:
   // -- Audio engine stages (QuorvelEngine.cpp), in the order ProcessBlock runs them; open to

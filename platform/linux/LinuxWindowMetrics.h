@@ -1,20 +1,12 @@
 #pragma once
-// The editor window's size and pace as numbers: the pixel size from the logical size and
-// the two scales, the display timer's period from the frame rate, and the conversion
-// between window pixels and the panel's logical coordinates.
+// The editor window's pace and coordinates as numbers: the display timer's period from
+// the frame rate, and the conversion between window pixels and the panel's logical
+// coordinates. The window's pixel size is the kit's (IGraphics::PixelSize).
 
 #include <cstdint>
 
 namespace iplug::linux_window
 {
-
-// trunc(trunc(logical x drawScale) x screenScale) in single precision, at least 1.
-inline int PixelLength(int logical, float drawScale, float screenScale)
-{
-  const float scaled = static_cast<float>(static_cast<int>(static_cast<float>(logical) * drawScale));
-  const float pixels = scaled * screenScale;
-  return pixels > 1.f ? static_cast<int>(pixels) : 1;
-}
 
 // 1000 / fps in whole milliseconds, at least 1; 1000 for a rate of 1 or less.
 inline uint32_t DisplayTimerPeriodMs(int fps)

@@ -1,6 +1,6 @@
 // The detent knob and slider, and the tooltip box.
 
-#include "EditorFixture.h"
+#include "PanelControlFixture.h"
 
 #include "editor/IControlExt.h"
 

@@ -2,7 +2,7 @@
 // dispatch: frames, drag gearing, value entry, double click, right click,
 // wheel, and the value bubble as it appears in the drawn image.
 
-#include "EditorFixture.h"
+#include "PanelControlFixture.h"
 
 #include "editor/IBBrannholtKnobControl.h"
 #include "editor/IBBrannholtSwitchControl.h"

@@ -2,7 +2,7 @@
 // frame, glow or line they draw for the values they are given, and the
 // hot spot's click.
 
-#include "EditorFixture.h"
+#include "PanelControlFixture.h"
 
 #include "editor/QuorvelLEDControl.h"
 #include "editor/QuorvelManualHotspotControl.h"

@@ -1,7 +1,7 @@
 // Value entry as a user types it: Shift-click, the text, Enter. An accepted
 // value is one whole edit for the host; a refused one changes nothing.
 
-#include "EditorFixture.h"
+#include "PanelControlFixture.h"
 
 #include "editor/IBBrannholtKnobControl.h"
 #include "editor/IBBrannholtSwitchControl.h"

@@ -1,7 +1,7 @@
 // Unit tables of the engine's pure parts: the inter-stage clip, the tempo-sync
 // arithmetic and the destination curves.
 
-#include "plugin/QuorvelEngine.h"
+#include "plugin/ClipAndTempoSync.h"
 #include "plugin/quorvel.h"
 
 #include <gtest/gtest.h>

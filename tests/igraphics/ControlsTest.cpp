@@ -1,6 +1,6 @@
 // The kit's control bases: frame choice, knob drag and wheel, switch steps,
 // sliders, defaults, and values that are not numbers.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 
 #include "igraphics/IBKnobControl.h"
 #include "igraphics/IBSliderControl.h"

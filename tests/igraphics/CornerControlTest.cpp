@@ -2,7 +2,7 @@
 // drives it: drags that snap at the release, Shift that keeps the free scale, clicks and
 // other buttons that leave nothing pending, a lost capture that ends the drag where it
 // was, the double click back to 100 %, and a grip that keeps its size on screen.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 #include "igraphics/IRasterScaleCornerDragControl.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The editor delegate: opening and closing editors with remembered size and
 // scale, values into the controls, and sizes imposed by the host or taken by a
 // drag resize.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +213,23 @@ TEST(EditorDelegate, TheWindowStaysWithinItsLimitsAtEveryScaleAHostOrTheCornerAs
   EXPECT_TRUE(std::all_of(dlg.sizes.begin(), dlg.sizes.end(), [](auto s) {
     return s.first <= IGraphics::kMaxWindowSide && s.second <= IGraphics::kMaxWindowSide;
   }));
+}
+
+TEST(IGraphicsPixelSize, FollowsTheScaleRules)
+{
+  const struct
+  {
+    int logical;
+    float draw, screen;
+    int pixels;
+  } cases[] = {
+      {790, 1.25f, 1.f, 987}, {350, 1.25f, 1.f, 437}, {790, 1.25f, 2.f, 1974}, {350, 1.25f, 2.f, 874},
+      {790, 1.f, 1.5f, 1185}, {350, 1.f, 1.5f, 525},  {790, 2.f, 1.f, 1580},   {1, 0.5f, 1.f, 1},
+      {790, 0.001f, 1.f, 1},  {790, 1.f, 0.f, 1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IGraphics::PixelSize(c.logical, c.draw, c.screen), c.pixels)
+        << c.logical << " " << c.draw << " " << c.screen;
 }
 
 TEST(EditorDelegate, ADragResizeScalesWithThePointerAndTheReleaseAppliesTheSnap)

@@ -1,6 +1,6 @@
 // Mouse, wheel and key dispatch as one table: who receives each event, and
 // the host gestures around the controls' handlers.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Headless drawing: regions are rebuilt from scratch, frames of a strip never
 // show their neighbours at any scale, and a control's drawing stays inside its
 // clip rectangle.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 
 #include "igraphics/CairoBitmap.h"
 

@@ -1,7 +1,7 @@
 // An edit made in a headless editor of a kit plug-in reaches the host as
 // gesture begin, values and gesture end in the output events of the next
 // process call.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 
 #include "IPlugCLAP.h"
 #include "igraphics/IKnobControlBase.h"

@@ -1,7 +1,7 @@
 // Bitmaps at the raster scale: the candidate order of the scaled file names,
 // resampling from another scale, the process-wide cache, and what comes back
 // when nothing is found.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 
 #include "igraphics/IBKnobControl.h"
 #include "igraphics/IBitmapControl.h"

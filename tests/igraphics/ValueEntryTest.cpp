@@ -1,6 +1,6 @@
 // The drawn popup menu and text entry, opened by a control's value entry and
 // operated only through the editor's key and mouse entry points.
-#include "EditorFixture.h"
+#include "EditorKitFixture.h"
 
 #include "igraphics/IPopupMenuControl.h"
 #include "igraphics/ITextEntryControl.h"

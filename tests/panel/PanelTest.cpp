@@ -227,14 +227,48 @@ TEST(Panel, TheIdleHookCopiesEverySnapshotSlotToItsControl)
   panel.Plug().OnIdle();
 
   const MeterSnapshot& meters = panel.Plug().GetMeterSnapshot();
-  for (int tag = kTagLimiterLED; tag <= kTagPhaserFreq3Knob; ++tag)
+  // Each slot on the control that says what it measures: the hold slot on the hold LED.
+  const std::pair<EMeterSlot, int> shows[] = {
+      {kMeterLimiter, kTagLimiterLED},
+      {kMeterCutoffMod, kTagCutoffModLED},
+      {kMeterDriveMod, kTagDriveModLED},
+      {kMeterChorusWetMod, kTagChorusWetModLED},
+      {kMeterChorusDelayMod, kTagChorusDelayModLED},
+      {kMeterOutputMod, kTagOutputModLED},
+      {kMeterPhaserWetMod, kTagPhaserWetModLED},
+      {kMeterPhaserFreq1Mod, kTagPhaserFreq1ModLED},
+      {kMeterPhaserFreq2Mod, kTagPhaserFreq2ModLED},
+      {kMeterPhaserFreq3Mod, kTagPhaserFreq3ModLED},
+      {kMeterGateClosed, kTagGateClosedLED},
+      {kMeterGateHolding, kTagGateHoldLED},
+      {kMeterGateOpen, kTagGateOpenLED},
+      {kMeterFilterOn, kTagFilterOnLED},
+      {kMeterDriveOn, kTagDriveOnLED},
+      {kMeterChorusOn, kTagChorusOnLED},
+      {kMeterPhaserOn, kTagPhaserOnLED},
+      {kMeterGateLevel, kTagGateMeter},
+      {kMeterFollowerLevel, kTagFollowerMeter},
+      {kMeterFloor, kTagFloorMarker},
+      {kMeterCeiling, kTagCeilingMarker},
+      {kMeterGateOff, kTagGateOffMarker},
+      {kMeterGateOn, kTagGateOnMarker},
+      {kMeterCutoffPos, kTagCutoffKnob},
+      {kMeterDrivePos, kTagDriveKnob},
+      {kMeterChorusWetPos, kTagChorusWetKnob},
+      {kMeterChorusDelayPos, kTagChorusDelayKnob},
+      {kMeterOutputPos, kTagOutputKnob},
+      {kMeterPhaserWetPos, kTagPhaserWetKnob},
+      {kMeterPhaserFreq1Pos, kTagPhaserFreq1Knob},
+      {kMeterPhaserFreq2Pos, kTagPhaserFreq2Knob},
+      {kMeterPhaserFreq3Pos, kTagPhaserFreq3Knob},
+  };
+  for (const auto& [slot, tag] : shows)
   {
-    const double expected = std::clamp(meters.Load(static_cast<EMeterSlot>(tag - kTagSlotOffset)), 0.0, 1.0);
+    const double expected = std::clamp(meters.Load(slot), 0.0, 1.0);
     IControl* c = g.GetControlWithTag(tag);
     if (auto* knob = dynamic_cast<QuorvelMotorizedKnobControl*>(c))
     {
-      EXPECT_DOUBLE_EQ(knob->GetMotorizedValue(), meters.Load(static_cast<EMeterSlot>(tag - kTagSlotOffset)))
-          << "tag " << tag;
+      EXPECT_DOUBLE_EQ(knob->GetMotorizedValue(), meters.Load(slot)) << "tag " << tag;
       EXPECT_TRUE(knob->IsMotorized()) << "tag " << tag;
     }
     else

@@ -164,22 +164,6 @@ TEST(LinuxInput, CursorTable)
   EXPECT_EQ(CursorFontGlyph(99), 68u);
 }
 
-TEST(LinuxWindowMetrics, PixelSizeFollowsTheScaleRules)
-{
-  const struct
-  {
-    int logical;
-    float draw, screen;
-    int pixels;
-  } cases[] = {
-      {790, 1.25f, 1.f, 987}, {350, 1.25f, 1.f, 437}, {790, 1.25f, 2.f, 1974}, {350, 1.25f, 2.f, 874},
-      {790, 1.f, 1.5f, 1185}, {350, 1.f, 1.5f, 525},  {790, 2.f, 1.f, 1580},   {1, 0.5f, 1.f, 1},
-      {790, 0.001f, 1.f, 1},  {790, 1.f, 0.f, 1},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(PixelLength(c.logical, c.draw, c.screen), c.pixels) << c.logical << " " << c.draw << " " << c.screen;
-}
-
 TEST(LinuxWindowMetrics, DisplayTimerPeriodFromFrameRate)
 {
   const struct

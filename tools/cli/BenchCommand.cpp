@@ -63,6 +63,21 @@ Elapsed RunBlocks(host::PluginInstance& instance, host::AudioBuffers& buffers, u
   return elapsed;
 }
 
+// One block of white noise at -6 dBFS peak in both input channels, fed again in every block.
+void FillWithNoise(host::AudioBuffers& buffers, uint32_t blockSize)
+{
+  uint32_t state = 0x9e3779b9u;
+  for (uint32_t c = 0; c < 2; ++c)
+  {
+    float* in = buffers.Input32(0, c);
+    for (uint32_t i = 0; i < blockSize; ++i)
+    {
+      state = state * 1664525u + 1013904223u;
+      in[i] = 0.5f * static_cast<float>(static_cast<int32_t>(state) / 2147483648.0);
+    }
+  }
+}
+
 } // namespace
 
 int RunBench(const Args& args)
@@ -73,21 +88,12 @@ int RunBench(const Args& args)
   ProcessOptions options;
   double seconds = kDefaultSeconds;
   bool noise = true;
-  for (size_t i = 1; i < args.size(); ++i)
-  {
-    std::string why;
-    if (ParseProcessOption(args, i, options, why))
-      continue;
-    if (!why.empty())
-      return UsageError(why);
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--seconds" && hasValue && ParsePositiveNumber(args[i + 1], seconds))
-      ++i;
-    else if (args[i] == "--input" && hasValue && (args[i + 1] == "noise" || args[i + 1] == "silence"))
-      noise = args[++i] == "noise";
-    else
-      return UsageError("bench does not take '" + args[i] + "'" + (hasValue ? "" : " (or it lacks its value)"));
-  }
+  const CommandOption own[] = {
+      NumberOption("--seconds", seconds),
+      TwoWayOption("--input", "noise", "silence", noise),
+  };
+  if (int code = ParseCommandOptions("bench", args, 1, options, own); code != kExitOk)
+    return code;
   const double sampleRate = options.sampleRate > 0.0 ? options.sampleRate : kDefaultRate;
 
   host::HostedPlugin plugin;
@@ -106,19 +112,7 @@ int RunBench(const Args& args)
   auto buffers = instance.MakeBuffers(host::SampleFormat::kFloat32);
   buffers->Clear();
   if (noise)
-  {
-    // One block of white noise at -6 dBFS peak, fed again in every block.
-    uint32_t state = 0x9e3779b9u;
-    for (uint32_t c = 0; c < 2; ++c)
-    {
-      float* in = buffers->Input32(0, c);
-      for (uint32_t i = 0; i < options.blockSize; ++i)
-      {
-        state = state * 1664525u + 1013904223u;
-        in[i] = 0.5f * static_cast<float>(static_cast<int32_t>(state) / 2147483648.0);
-      }
-    }
-  }
+    FillWithNoise(*buffers, options.blockSize);
 
   int64_t steadyTime = 0;
   RunBlocks(instance, *buffers, options.blockSize, static_cast<uint64_t>(kWarmUpSeconds * sampleRate), steadyTime);

@@ -81,67 +81,46 @@ int Start(Side& side, const std::string& path, const ProcessOptions& options, do
   return kExitOk;
 }
 
-} // namespace
-
-int RunCompare(const Args& args)
+// The demo phrase, or in its place white noise at -6 dBFS peak, new in every block;
+// interleaved stereo.
+std::vector<float> MakeInput(double sampleRate, double seconds, bool noise)
 {
-  if (args.size() < 2)
-    return UsageError("compare needs: <module A> <module B> [options]");
-  ProcessOptions options;
-  double seconds = kDefaultSeconds, tempo = 0.0;
-  bool noise = false, automate = false;
-  for (size_t i = 2; i < args.size(); ++i)
-  {
-    std::string why;
-    if (ParseProcessOption(args, i, options, why))
-      continue;
-    if (!why.empty())
-      return UsageError(why);
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--input" && hasValue && (args[i + 1] == "noise" || args[i + 1] == "demo"))
-      noise = args[++i] == "noise";
-    else if (args[i] == "--seconds" && hasValue && ParsePositiveNumber(args[i + 1], seconds))
-      ++i;
-    else if (args[i] == "--tempo" && hasValue && ParsePositiveNumber(args[i + 1], tempo))
-      ++i;
-    else if (args[i] == "--automate")
-      automate = true;
-    else
-      return UsageError("compare does not take '" + args[i] + "'" + (hasValue ? "" : " (or it lacks its value)"));
-  }
-  const double sampleRate = options.sampleRate > 0.0 ? options.sampleRate : kDefaultRate;
-
   std::vector<float> input = MakeDemoPhrase(sampleRate, seconds);
-  const size_t frames = input.size() / 2;
   if (noise)
   {
-    // White noise at -6 dBFS peak, new in every block.
     uint32_t state = 0x9e3779b9u;
     for (float& x : input)
       x = 0.5f * static_cast<float>(static_cast<int32_t>(NextRandom(state)) / 2147483648.0);
   }
+  return input;
+}
 
-  Side sides[2];
-  for (int s = 0; s < 2; ++s)
-    if (int code = Start(sides[s], args[s], options, sampleRate); code != kExitOk)
-      return code;
-
+// The ids of the parameters --automate moves, as the plug-in names them.
+std::vector<clap_id> AutomatedParams(host::PluginInstance& instance)
+{
   std::vector<clap_id> automated;
-  if (automate)
-    for (const auto& info : sides[0].plugin.Instance()->ParamInfos())
-      for (const char* name : kAutomated)
-        if (std::strcmp(info.name, name) == 0)
-          automated.push_back(info.id);
+  for (const auto& info : instance.ParamInfos())
+    for (const char* name : kAutomated)
+      if (std::strcmp(info.name, name) == 0)
+        automated.push_back(info.id);
+  return automated;
+}
 
+// The same input and the same parameter changes through both sides, block by block,
+// each side's output kept; kExitOk or the exit code of a failed process call.
+int ProcessBoth(Side (&sides)[2], const std::vector<float>& input, uint32_t blockSize, double sampleRate, double tempo,
+                const std::vector<clap_id>& automated)
+{
   clap_event_transport_t transport{};
   transport.header = {sizeof(transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
   transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
   transport.tempo = tempo;
 
+  const size_t frames = input.size() / 2;
   uint32_t changes = 0x2545f491u;
-  for (size_t start = 0; start < frames; start += options.blockSize)
+  for (size_t start = 0; start < frames; start += blockSize)
   {
-    const auto n = static_cast<uint32_t>(std::min<size_t>(options.blockSize, frames - start));
+    const auto n = static_cast<uint32_t>(std::min<size_t>(blockSize, frames - start));
     // Three parameters move to new values at the start of every block.
     host::InputEventList events;
     for (int k = 0; k < 3 && !automated.empty(); ++k)
@@ -170,9 +149,12 @@ int RunCompare(const Args& args)
       }
     }
   }
-  for (Side& side : sides)
-    ReportViolations(side.plugin.GetHost());
+  return kExitOk;
+}
 
+// How far the two outputs differ, relative to the larger peak.
+void PrintComparison(const Side (&sides)[2], size_t frames)
+{
   double peak = 0.0, largest = 0.0;
   size_t where = 0, differing = 0;
   int channel = 0;
@@ -195,6 +177,39 @@ int RunCompare(const Args& args)
   else
     std::printf(", largest difference %.3g at frame %zu channel %d, %.3g of the peak\n", largest, where, channel,
                 relative);
+}
+
+} // namespace
+
+int RunCompare(const Args& args)
+{
+  if (args.size() < 2)
+    return UsageError("compare needs: <module A> <module B> [options]");
+  ProcessOptions options;
+  double seconds = kDefaultSeconds, tempo = 0.0;
+  bool noise = false, automate = false;
+  const CommandOption own[] = {
+      TwoWayOption("--input", "noise", "demo", noise),
+      NumberOption("--seconds", seconds),
+      NumberOption("--tempo", tempo),
+      SwitchOption("--automate", automate),
+  };
+  if (int code = ParseCommandOptions("compare", args, 2, options, own); code != kExitOk)
+    return code;
+  const double sampleRate = options.sampleRate > 0.0 ? options.sampleRate : kDefaultRate;
+  const std::vector<float> input = MakeInput(sampleRate, seconds, noise);
+
+  Side sides[2];
+  for (int s = 0; s < 2; ++s)
+    if (int code = Start(sides[s], args[s], options, sampleRate); code != kExitOk)
+      return code;
+  const std::vector<clap_id> automated =
+      automate ? AutomatedParams(*sides[0].plugin.Instance()) : std::vector<clap_id>{};
+  if (int code = ProcessBoth(sides, input, options.blockSize, sampleRate, tempo, automated); code != kExitOk)
+    return code;
+  for (Side& side : sides)
+    ReportViolations(side.plugin.GetHost());
+  PrintComparison(sides, input.size() / 2);
   return kExitOk;
 }
 

@@ -99,59 +99,53 @@ private:
   int mCount = 0;
 };
 
-int RunEditorSession(const EditorOptions& options)
+// Creates the embedded editor, applies the options' scale and size, and shows it in the
+// host's window, opened at the editor's size. On failure the editor is destroyed, why is
+// printed and the exit code answered; else kExitOk.
+int OpenEditor(host::HostedPlugin& plugin, const clap_plugin_gui_t& gui, const EditorOptions& options,
+               EditorHostWindow& window)
 {
-  ResizeRequests requests;
-  host::HostedPlugin plugin;
-  plugin.GetHost().SetResizeHandler([&requests](uint32_t w, uint32_t h) { requests.Post(w, h); });
-  if (int code = OpenFirstPlugin(plugin, options.modulePath); code != kExitOk)
-    return code;
-  const auto* gui = plugin->Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
-  if (!gui)
-    return Fail(plugin->LastError());
   const clap_plugin_t* p = plugin->Plugin();
-
-  if (!gui->is_api_supported(p, CLAP_WINDOW_API_X11, false) || !gui->create(p, CLAP_WINDOW_API_X11, false))
+  if (!gui.is_api_supported(p, CLAP_WINDOW_API_X11, false) || !gui.create(p, CLAP_WINDOW_API_X11, false))
   {
     PrintError("the plug-in refuses an embedded x11 editor");
     return kExitRefused;
   }
-  if (options.scale && !gui->set_scale(p, *options.scale))
+  if (options.scale && !gui.set_scale(p, *options.scale))
     PrintError("warning: the plug-in ignores the scale " + FormatNumber(*options.scale));
-  std::printf("can_resize: %s\n", gui->can_resize(p) ? "yes" : "no");
+  std::printf("can_resize: %s\n", gui.can_resize(p) ? "yes" : "no");
   if (options.size)
   {
     Size size = *options.size;
-    gui->adjust_size(p, &size.first, &size.second);
-    gui->set_size(p, size.first, size.second);
+    gui.adjust_size(p, &size.first, &size.second);
+    gui.set_size(p, size.first, size.second);
   }
-  Size size{0, 0};
-  if (!gui->get_size(p, &size.first, &size.second) || size.first == 0 || size.second == 0)
-  {
-    PrintError("the plug-in reports no editor size");
-    gui->destroy(p);
+  const auto refuse = [&](const std::string& why) {
+    PrintError(why);
+    gui.destroy(p);
     return kExitRefused;
-  }
-
-  EditorHostWindow window;
+  };
+  Size size{0, 0};
+  if (!gui.get_size(p, &size.first, &size.second) || size.first == 0 || size.second == 0)
+    return refuse("the plug-in reports no editor size");
   std::string why;
   if (!window.Open(size.first, size.second, plugin->Descriptor().name, why))
-  {
-    PrintError(why);
-    gui->destroy(p);
-    return kExitRefused;
-  }
+    return refuse(why);
   clap_window_t parent{CLAP_WINDOW_API_X11, {}};
   parent.x11 = window.Id();
-  if (!gui->set_parent(p, &parent) || !gui->show(p))
-  {
-    PrintError("the plug-in's editor did not open");
-    gui->destroy(p);
-    return kExitRefused;
-  }
+  if (!gui.set_parent(p, &parent) || !gui.show(p))
+    return refuse("the plug-in's editor did not open");
   std::printf("editor open: %ux%u\n", window.Width(), window.Height());
   std::fflush(stdout);
+  return kExitOk;
+}
 
+// Until the time is up or the window is closed: the main thread's work, the editor's
+// resize requests into the host's window, and the window's other sizes into the editor.
+void FollowSizes(host::HostedPlugin& plugin, const clap_plugin_gui_t& gui, const EditorOptions& options,
+                 EditorHostWindow& window, ResizeRequests& requests)
+{
+  const clap_plugin_t* p = plugin->Plugin();
   // The size the host's window was last given for the editor's own request: its arrival
   // is no news for the editor.
   std::optional<Size> ownResize;
@@ -176,8 +170,8 @@ int RunEditorSession(const EditorOptions& options)
     if (events.resized && (!ownResize || *ownResize != Size{events.width, events.height}))
     {
       Size wanted{events.width, events.height};
-      gui->adjust_size(p, &wanted.first, &wanted.second);
-      gui->set_size(p, wanted.first, wanted.second);
+      gui.adjust_size(p, &wanted.first, &wanted.second);
+      gui.set_size(p, wanted.first, wanted.second);
       if (wanted != Size{events.width, events.height})
         window.Resize(wanted.first, wanted.second);
       ownResize = wanted;
@@ -189,8 +183,16 @@ int RunEditorSession(const EditorOptions& options)
     }
     std::this_thread::sleep_for(kPollInterval);
   }
+}
 
+// The screenshot when asked for, then hide and destroy; answers kExitFile when the
+// screenshot could not be written, else kExitOk.
+int CloseEditor(host::HostedPlugin& plugin, const clap_plugin_gui_t& gui, const EditorOptions& options,
+                EditorHostWindow& window, ResizeRequests& requests)
+{
+  const clap_plugin_t* p = plugin->Plugin();
   int code = kExitOk;
+  std::string why;
   if (!options.screenshot.empty())
   {
     if (window.Screenshot(options.screenshot, why))
@@ -199,12 +201,30 @@ int RunEditorSession(const EditorOptions& options)
       PrintError(why), code = kExitFile;
   }
   Size final{0, 0};
-  gui->get_size(p, &final.first, &final.second);
-  gui->hide(p);
-  gui->destroy(p);
+  gui.get_size(p, &final.first, &final.second);
+  gui.hide(p);
+  gui.destroy(p);
   plugin->PumpMainThread();
   std::printf("editor closed: %ux%u, window %ux%u, %d resize requests\n", final.first, final.second, window.Width(),
               window.Height(), requests.Count());
+  return code;
+}
+
+int RunEditorSession(const EditorOptions& options)
+{
+  ResizeRequests requests;
+  host::HostedPlugin plugin;
+  plugin.GetHost().SetResizeHandler([&requests](uint32_t w, uint32_t h) { requests.Post(w, h); });
+  if (int code = OpenFirstPlugin(plugin, options.modulePath); code != kExitOk)
+    return code;
+  const auto* gui = plugin->Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+  if (!gui)
+    return Fail(plugin->LastError());
+  EditorHostWindow window;
+  if (int code = OpenEditor(plugin, *gui, options, window); code != kExitOk)
+    return code;
+  FollowSizes(plugin, *gui, options, window, requests);
+  const int code = CloseEditor(plugin, *gui, options, window, requests);
   ReportViolations(plugin.GetHost());
   return code;
 }

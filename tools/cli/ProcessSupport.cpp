@@ -7,6 +7,7 @@
 #include <numbers>
 #include <optional>
 
+#include "tools/cli/CliSupport.h"
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
@@ -111,6 +112,51 @@ bool ParseProcessOption(const std::vector<std::string>& args, size_t& i, Process
     options.blockSize = static_cast<uint32_t>(number);
   }
   return true;
+}
+
+CommandOption NumberOption(std::string_view flag, double& number)
+{
+  return {flag, true, [&number](const std::string& value) { return ParsePositiveNumber(value, number); }};
+}
+
+CommandOption SwitchOption(std::string_view flag, bool& on)
+{
+  return {flag, false, [&on](const std::string&) { return on = true; }};
+}
+
+CommandOption TwoWayOption(std::string_view flag, std::string_view onWord, std::string_view offWord, bool& on)
+{
+  return {flag, true, [onWord, offWord, &on](const std::string& value) {
+            if (value != onWord && value != offWord)
+              return false;
+            on = value == onWord;
+            return true;
+          }};
+}
+
+int ParseCommandOptions(std::string_view command, const std::vector<std::string>& args, size_t first,
+                        ProcessOptions& options, std::span<const CommandOption> own)
+{
+  for (size_t i = first; i < args.size(); ++i)
+  {
+    std::string why;
+    if (ParseProcessOption(args, i, options, why))
+      continue;
+    if (!why.empty())
+      return UsageError(why);
+    const bool hasValue = i + 1 < args.size();
+    const auto option = std::find_if(own.begin(), own.end(), [&](const CommandOption& o) { return o.flag == args[i]; });
+    if (option != own.end() && !option->hasValue && option->take(""))
+      continue;
+    if (option != own.end() && option->hasValue && hasValue && option->take(args[i + 1]))
+    {
+      ++i;
+      continue;
+    }
+    return UsageError(std::string(command) + " does not take '" + args[i] + "'" +
+                      (hasValue ? "" : " (or it lacks its value)"));
+  }
+  return kExitOk;
 }
 
 bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t channels, std::string& why)

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "clap/clap.h"
@@ -14,7 +17,7 @@
 namespace quorvel::cli
 {
 
-// The options both commands take besides their own.
+// The options render, bench and compare take besides their own.
 struct ProcessOptions
 {
   std::string presetKey;           // --preset KEY; empty for none
@@ -28,6 +31,28 @@ struct ProcessOptions
 // (answering false with why empty).
 bool ParseProcessOption(const std::vector<std::string>& args, size_t& i, ProcessOptions& options, std::string& why);
 bool ParsePositiveNumber(const std::string& text, double& value);
+
+// An option a command takes besides the shared ones. With a value, take gets the
+// argument after the flag and answers whether it can use it; without, take gets "".
+struct CommandOption
+{
+  std::string_view flag;
+  bool hasValue;
+  std::function<bool(const std::string& value)> take;
+};
+// A positive finite number (ParsePositiveNumber).
+CommandOption NumberOption(std::string_view flag, double& number);
+// A flag without a value that sets on to true.
+CommandOption SwitchOption(std::string_view flag, bool& on);
+// One of two words: on becomes whether it is the first (onWord) or the second (offWord).
+CommandOption TwoWayOption(std::string_view flag, std::string_view onWord, std::string_view offWord, bool& on);
+
+// The option loop of the commands that process audio: args[first] onwards are the
+// shared options and the command's own, in any order. Answers kExitOk, or prints why
+// (a shared option's own message, else "<command> does not take '<argument>'") and
+// answers the usage exit code.
+int ParseCommandOptions(std::string_view command, const std::vector<std::string>& args, size_t first,
+                        ProcessOptions& options, std::span<const CommandOption> own);
 
 // Selects the configuration whose input ports carry this many channels: 1 mono in and
 // out, 2 stereo in and out, 3 and 4 stereo plus a mono or stereo sidechain, stereo out.

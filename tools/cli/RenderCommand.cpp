@@ -121,83 +121,44 @@ void PrintLevels(const std::string& path, const Audio& audio)
               dBFS(peak), rms, dBFS(rms));
 }
 
-} // namespace
-
-int RunRender(const Args& args)
+// The input file, or without one the demo phrase; kExitOk or the exit code after printing why.
+int LoadInput(const std::string& inPath, const ProcessOptions& options, double seconds, Audio& input)
 {
-  if (args.size() < 2)
-    return UsageError("render needs: <module> <output file> [options]");
-  const std::string& modulePath = args[0];
-  const std::string& outPath = args[1];
-  ProcessOptions options;
-  std::string inPath;
-  double seconds = kDemoSeconds, tempo = 0.0;
-  for (size_t i = 2; i < args.size(); ++i)
-  {
-    std::string why;
-    if (ParseProcessOption(args, i, options, why))
-      continue;
-    if (!why.empty())
-      return UsageError(why);
-    const bool hasValue = i + 1 < args.size();
-    if (args[i] == "--in" && hasValue)
-      inPath = args[++i];
-    else if (args[i] == "--seconds" && hasValue && ParsePositiveNumber(args[i + 1], seconds))
-      ++i;
-    else if (args[i] == "--tempo" && hasValue && ParsePositiveNumber(args[i + 1], tempo))
-      ++i;
-    else
-      return UsageError("render does not take '" + args[i] + "'" + (hasValue ? "" : " (or it lacks its value)"));
-  }
-  if (FormatForPath(outPath) == 0)
-    return UsageError("the output file must end in .wav, .aif, .aiff or .flac");
-
-  Audio input;
-  std::string why;
-  if (!inPath.empty())
-  {
-    if (!ReadAudio(inPath, input, why))
-    {
-      PrintError(why);
-      return kExitFile;
-    }
-    if (options.sampleRate > 0.0 && options.sampleRate != input.sampleRate)
-      return UsageError("--rate differs from the input file's " + FormatNumber(input.sampleRate) +
-                        " Hz; render does not resample");
-  }
-  else
+  if (inPath.empty())
   {
     input = MakeDemo(options.sampleRate > 0.0 ? options.sampleRate : kDefaultRate, seconds);
+    return kExitOk;
   }
-
-  host::HostedPlugin plugin;
-  if (int code = OpenFirstPlugin(plugin, modulePath); code != kExitOk)
-    return code;
-  host::PluginInstance& instance = *plugin.Instance();
-  if (!SelectConfigForInputChannels(instance, input.channels, why) || !ApplyPresetAndParams(instance, options, why))
+  std::string why;
+  if (!ReadAudio(inPath, input, why))
   {
     PrintError(why);
-    return kExitRefused;
+    return kExitFile;
   }
-  if (!instance.ActivateAndStart(input.sampleRate, options.blockSize))
-    return Fail(instance.LastError());
+  if (options.sampleRate > 0.0 && options.sampleRate != input.sampleRate)
+    return UsageError("--rate differs from the input file's " + FormatNumber(input.sampleRate) +
+                      " Hz; render does not resample");
+  return kExitOk;
+}
 
+// The input through the started instance, block by block, into output (the main output's
+// channels); with a tempo, under a playing transport from the start, else free running.
+int Render(host::PluginInstance& instance, const Audio& input, uint32_t blockSize, double tempo, Audio& output)
+{
   auto buffers = instance.MakeBuffers(host::SampleFormat::kFloat32);
   const auto& ports = buffers->Ports();
-  Audio output;
   output.channels = ports.outputs.empty() ? 0 : ports.outputs[0];
   output.sampleRate = input.sampleRate;
   output.samples.resize(input.Frames() * output.channels);
 
-  // A playing transport from the start when a tempo is given, else a free-running host.
   clap_event_transport_t transport{};
   transport.header = {sizeof(transport), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
   transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
   transport.tempo = tempo;
 
-  for (size_t start = 0; start < input.Frames(); start += options.blockSize)
+  for (size_t start = 0; start < input.Frames(); start += blockSize)
   {
-    const auto frames = static_cast<uint32_t>(std::min<size_t>(options.blockSize, input.Frames() - start));
+    const auto frames = static_cast<uint32_t>(std::min<size_t>(blockSize, input.Frames() - start));
     uint32_t fileChannel = 0;
     for (uint32_t port = 0; port < ports.inputs.size(); ++port)
       for (uint32_t c = 0; c < ports.inputs[port]; ++c, ++fileChannel)
@@ -217,6 +178,49 @@ int RunRender(const Args& args)
         output.samples[(start + i) * output.channels + c] = out[i];
     }
   }
+  return kExitOk;
+}
+
+} // namespace
+
+int RunRender(const Args& args)
+{
+  if (args.size() < 2)
+    return UsageError("render needs: <module> <output file> [options]");
+  const std::string& modulePath = args[0];
+  const std::string& outPath = args[1];
+  ProcessOptions options;
+  std::string inPath;
+  double seconds = kDemoSeconds, tempo = 0.0;
+  const CommandOption own[] = {
+      {"--in", true, [&inPath](const std::string& value) { return inPath = value, true; }},
+      NumberOption("--seconds", seconds),
+      NumberOption("--tempo", tempo),
+  };
+  if (int code = ParseCommandOptions("render", args, 2, options, own); code != kExitOk)
+    return code;
+  if (FormatForPath(outPath) == 0)
+    return UsageError("the output file must end in .wav, .aif, .aiff or .flac");
+
+  Audio input;
+  if (int code = LoadInput(inPath, options, seconds, input); code != kExitOk)
+    return code;
+
+  host::HostedPlugin plugin;
+  if (int code = OpenFirstPlugin(plugin, modulePath); code != kExitOk)
+    return code;
+  host::PluginInstance& instance = *plugin.Instance();
+  std::string why;
+  if (!SelectConfigForInputChannels(instance, input.channels, why) || !ApplyPresetAndParams(instance, options, why))
+  {
+    PrintError(why);
+    return kExitRefused;
+  }
+  if (!instance.ActivateAndStart(input.sampleRate, options.blockSize))
+    return Fail(instance.LastError());
+  Audio output;
+  if (int code = Render(instance, input, options.blockSize, tempo, output); code != kExitOk)
+    return code;
   ReportViolations(plugin.GetHost());
 
   if (!WriteAudio(outPath, output, why))

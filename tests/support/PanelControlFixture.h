@@ -1,4 +1,4 @@
-// A headless editor for the control tests: a bare editor delegate with its own
+// A headless editor for the panel controls' tests: a bare editor delegate with its own
 // parameters that logs what the editor sends the host, the Cairo context
 // drawing into an image, strips whose frames tell themselves apart by their
 // grey level, and the mouse and key entry points as a user drives them.
@@ -37,15 +37,15 @@ struct HostEvent
   double normalized;
 };
 
-class TestDelegate : public IGEditorDelegate
+class RecordingDelegate : public IGEditorDelegate
 {
 public:
-  explicit TestDelegate(int nParams)
+  explicit RecordingDelegate(int nParams)
   {
     for (int i = 0; i < nParams; ++i)
       mParams.push_back(std::make_unique<IParam>());
   }
-  ~TestDelegate() override = default;
+  ~RecordingDelegate() override = default;
 
   IParam& Param(int i) { return *mParams[static_cast<size_t>(i)]; }
   std::vector<HostEvent>& Events() { return mEvents; }
@@ -103,7 +103,7 @@ public:
     mGraphics.LoadFont("Roboto-Regular", QUORVEL_TEST_FONT);
   }
 
-  TestDelegate& Delegate() { return mDelegate; }
+  RecordingDelegate& Delegate() { return mDelegate; }
   IParam& Param(int i) { return mDelegate.Param(i); }
   IGraphicsCairo& Graphics() { return mGraphics; }
 
@@ -207,7 +207,7 @@ public:
   bool MenuOpen() { return mGraphics.GetPopupMenuControl()->GetActive(); }
 
 private:
-  TestDelegate mDelegate;
+  RecordingDelegate mDelegate;
   IGraphicsCairo mGraphics;
 };
 

@@ -1,0 +1,5 @@
+// Listed in the sample folder's target.
+int Listed()
+{
+  return 1;
+}
