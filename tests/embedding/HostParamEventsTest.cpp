@@ -296,6 +296,16 @@ TEST_F(HostHearsEdits, EachInputSendsOneWellFormedEditOrNothing)
          in.Tap(XK_Escape);
        },
        ""},
+      {"a value typed into the entry is one gesture", kInputTrim,
+       [](FakeInput& in) {
+         in.Move(kTrimX, kTrimY);
+         in.Key(XK_Shift_L, true);
+         in.Click();
+         in.Key(XK_Shift_L, false);
+         for (KeySym key : {XK_minus, XK_6, XK_period, XK_5, XK_Return})
+           in.Tap(key);
+       },
+       "BVE"},
       {"a wheel step over a switch sends nothing", kCutoffFilterEnable,
        [](FakeInput& in) {
          in.Move(kToggleX, kToggleY);
