@@ -7,10 +7,9 @@
 // fades runs through every stage with its modulation, in real time. Arguments: screen
 // scale, and 1 for meters moving; the X server's own share beside it. Skipped when no Xvfb
 // can be started.
+#include "InProcessQuorvel.h"
 #include "XvfbServer.h"
-#include "plugin/quorvel.h"
 #include "tools/host/AudioBuffers.h"
-#include "tools/host/Host.h"
 #include "tools/host/InputEventList.h"
 #include "tools/host/OutputEventList.h"
 
@@ -28,8 +27,6 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
-
-extern "C" const clap_plugin_entry_t clap_entry;
 
 namespace
 {
@@ -92,15 +89,10 @@ public:
     std::filesystem::create_directories(mConfig);
     setenv("XDG_CONFIG_HOME", mConfig.c_str(), 1);
     setenv("HOME", mConfig.c_str(), 1);
-    // The strips and the font are found in the current folder when not beside a module.
-    const auto resources = std::filesystem::path(QUORVEL_MODULE_PATH).parent_path() / "Quorvel.resources";
-    if (chdir(resources.c_str()) != 0)
+    mPlugin = mInstance.Plugin();
+    mQuorvel = mInstance.Plug();
+    if (!mPlugin)
       return;
-    clap_entry.init("/in-process/Quorvel.clap");
-    const auto* factory = static_cast<const clap_plugin_factory_t*>(clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
-    mPlugin = factory->create_plugin(factory, mHost.Record(), kPluginId);
-    mPlugin->init(mPlugin);
-    mQuorvel = &static_cast<Quorvel&>(*static_cast<clap::helpers::Plugin*>(mPlugin->plugin_data));
     if (mAudio)
     {
       mPlugin->activate(mPlugin, kSampleRate, 1, kBlock);
@@ -121,8 +113,6 @@ public:
         mPlugin->stop_processing(mPlugin);
         mPlugin->deactivate(mPlugin);
       }
-      mPlugin->destroy(mPlugin);
-      clap_entry.deinit();
     }
     std::error_code ignored;
     std::filesystem::remove_all(mConfig, ignored);
@@ -176,7 +166,7 @@ private:
     mFrames += kBlock;
   }
 
-  quorvel::host::Host mHost;
+  InProcessQuorvel mInstance;
   std::filesystem::path mConfig;
   const clap_plugin_t* mPlugin = nullptr;
   Quorvel* mQuorvel = nullptr;

@@ -1,57 +1,44 @@
 // The whole panel on the plug-in itself, drawn headless: one idle tick (the meter
 // snapshot into the 32 display controls and motorized knobs) and a redraw of all 84
 // controls at 1x and 2x, as the display thread makes it after a resize.
+#include "InProcessQuorvel.h"
 #include "igraphics/IGraphicsCairo.h"
-#include "plugin/quorvel.h"
-#include "tools/host/Host.h"
+#include "resources/PanelArt.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
-
-extern "C" const clap_plugin_entry_t clap_entry;
 
 namespace
 {
 
 using namespace iplug::igraphics;
 
-// An instance made through the plug-in's own entry, its editor open over the built art.
+// The plug-in's editor open over the built art.
 class Panel
 {
 public:
   explicit Panel(float scale)
   {
-    // The strips and the font are found in the current folder when not beside a module.
-    const auto resources = std::filesystem::path(QUORVEL_MODULE_PATH).parent_path() / "Quorvel.resources";
-    if (chdir(resources.c_str()) != 0)
+    Quorvel* plug = mInstance.Plug();
+    if (!plug)
       return;
-    clap_entry.init("/in-process/Quorvel.clap");
-    const auto* factory = static_cast<const clap_plugin_factory_t*>(clap_entry.get_factory(CLAP_PLUGIN_FACTORY_ID));
-    mPlugin = factory->create_plugin(factory, mHost.Record(), kPluginId);
-    mPlugin->init(mPlugin);
-    mQuorvel = &static_cast<Quorvel&>(*static_cast<clap::helpers::Plugin*>(mPlugin->plugin_data));
-    mQuorvel->mMakeGraphicsFunc = [this, scale] { return new IGraphicsCairo(*mQuorvel, 790, 350, 18, scale); };
-    mQuorvel->OpenWindow(nullptr);
+    plug->mMakeGraphicsFunc = [plug, scale] {
+      return new IGraphicsCairo(*plug, quorvel::art::kPanelWidth, quorvel::art::kPanelHeight, kMeterRateHz, scale);
+    };
+    plug->OpenWindow(nullptr);
   }
   ~Panel()
   {
-    if (!mPlugin)
-      return;
-    mQuorvel->CloseWindow();
-    mPlugin->destroy(mPlugin);
-    clap_entry.deinit();
+    if (mInstance.Plug())
+      mInstance.Plug()->CloseWindow();
   }
 
-  Quorvel* Plug() { return mQuorvel; }
-  IGraphics* UI() { return mQuorvel ? mQuorvel->GetUI() : nullptr; }
+  Quorvel* Plug() { return mInstance.Plug(); }
+  IGraphics* UI() { return Plug() ? Plug()->GetUI() : nullptr; }
 
 private:
-  quorvel::host::Host mHost;
-  const clap_plugin_t* mPlugin = nullptr;
-  Quorvel* mQuorvel = nullptr;
+  InProcessQuorvel mInstance;
 };
 
 void BM_PanelIdleTick(benchmark::State& state)
