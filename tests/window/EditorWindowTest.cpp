@@ -141,16 +141,21 @@ TEST(EditorWindow, ADirtyControlThatWouldDrawTheSameIsNotShownAgain)
   const Window window = XWindowOf(editor.OpenWindow(reinterpret_cast<void*>(parent)));
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(host.WaitForPixel(window, 150, 150, RGB(kBlue)));
-  const uint64_t frames = editor.FramesPresented();
-  for (int tick = 0; tick < 3; ++tick)
-  {
-    // Each look is at a tick of its own: the mark is taken once per tick.
+  // Each look is at a tick of its own (the mark is taken once per tick), and a look is seen
+  // only after the tick of the look before it has finished.
+  auto look = [&] {
     const int draws = delegate.swatchA->Draws();
     delegate.swatchA->SetDirty(false);
-    ASSERT_TRUE(WaitFor([&] { return delegate.swatchA->Draws() > draws; }, std::chrono::seconds(10)));
-  }
-  // The third look came after the second tick had finished.
-  EXPECT_LE(editor.FramesPresented(), frames);
+    return WaitFor([&] { return delegate.swatchA->Draws() > draws; }, std::chrono::seconds(10));
+  };
+  // The first frame's count, and the repaint of an exposure that the server sent with the
+  // mapping but the editor may read a tick later, are behind three looks.
+  for (int tick = 0; tick < 3; ++tick)
+    ASSERT_TRUE(look());
+  const uint64_t frames = editor.FramesPresented();
+  for (int tick = 0; tick < 3; ++tick)
+    ASSERT_TRUE(look());
+  EXPECT_EQ(editor.FramesPresented(), frames);
 
   delegate.swatchA->SetValue(1.0);
   delegate.swatchA->SetDirty(false);
