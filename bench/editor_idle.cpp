@@ -89,29 +89,28 @@ public:
     std::filesystem::create_directories(mConfig);
     setenv("XDG_CONFIG_HOME", mConfig.c_str(), 1);
     setenv("HOME", mConfig.c_str(), 1);
-    mPlugin = mInstance.Plugin();
-    mQuorvel = mInstance.Plug();
-    if (!mPlugin)
+    const clap_plugin_t* plugin = mInstance.Plugin();
+    if (!plugin)
       return;
     if (mAudio)
     {
-      mPlugin->activate(mPlugin, kSampleRate, 1, kBlock);
-      mPlugin->start_processing(mPlugin);
+      plugin->activate(plugin, kSampleRate, 1, kBlock);
+      plugin->start_processing(plugin);
       mBuffers = std::make_unique<AudioBuffers>(SampleFormat::kFloat32, quorvel::host::PortChannels{{2}, {2}}, kBlock);
     }
-    mQuorvel->SetScreenScale(screenScale);
-    mOpen = mQuorvel->OpenWindow(nullptr) != nullptr;
+    mInstance.Plug()->SetScreenScale(screenScale);
+    mOpen = mInstance.Plug()->OpenWindow(nullptr) != nullptr;
   }
 
   ~OpenEditor()
   {
-    if (mPlugin)
+    if (const clap_plugin_t* plugin = mInstance.Plugin())
     {
-      mQuorvel->CloseWindow();
+      mInstance.Plug()->CloseWindow();
       if (mAudio)
       {
-        mPlugin->stop_processing(mPlugin);
-        mPlugin->deactivate(mPlugin);
+        plugin->stop_processing(plugin);
+        plugin->deactivate(plugin);
       }
     }
     std::error_code ignored;
@@ -162,14 +161,12 @@ private:
     quorvel::host::OutputEventList out;
     const clap_process_t process =
         quorvel::host::MakeProcess(*mBuffers, kBlock, static_cast<int64_t>(mFrames), in.Events(), out.Events());
-    mPlugin->process(mPlugin, &process);
+    mInstance.Plugin()->process(mInstance.Plugin(), &process);
     mFrames += kBlock;
   }
 
   InProcessQuorvel mInstance;
   std::filesystem::path mConfig;
-  const clap_plugin_t* mPlugin = nullptr;
-  Quorvel* mQuorvel = nullptr;
   std::unique_ptr<AudioBuffers> mBuffers;
   uint64_t mFrames = 0;
   bool mAudio = false;
