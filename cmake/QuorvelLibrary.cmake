@@ -46,7 +46,8 @@ function(quorvel_check_sources_listed)
     endif()
   endforeach()
   if(unlisted)
-    message(FATAL_ERROR "In no target of ${CMAKE_CURRENT_LIST_FILE}; list each in the target it belongs to:\n"
-                        "${unlisted}")
+    # Printed unwrapped: CMake wraps an error's text at a width that depends on the path's length.
+    message(NOTICE "Files in no target of ${CMAKE_CURRENT_LIST_FILE}:\n${unlisted}")
+    message(FATAL_ERROR "List each file above in the target it belongs to.")
   endif()
 endfunction()
