@@ -339,8 +339,7 @@ void IPlugCLAP::SetParameterFromHost(clap_id paramId, double hostValue)
 
 void IPlugCLAP::BeginInformHostOfParamChangeFromUI(int paramIdx)
 {
-  if (mParamChangesToHost.BeginGesture(paramIdx))
-    AskForFlushWhenIdle();
+  mParamChangesToHost.BeginGesture(paramIdx);
 }
 
 void IPlugCLAP::EndInformHostOfParamChangeFromUI(int paramIdx)

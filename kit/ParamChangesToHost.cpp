@@ -10,14 +10,12 @@ ParamChangesToHost::ParamChangesToHost(int nParams)
     mSlots(std::make_unique<Slot[]>(static_cast<size_t>(mNParams)))
 {}
 
-bool ParamChangesToHost::BeginGesture(int paramIdx)
+void ParamChangesToHost::BeginGesture(int paramIdx)
 {
   if (paramIdx < 0 || paramIdx >= mNParams)
-    return false;
+    return;
   std::lock_guard lock(mLock);
   ++mSlots[static_cast<size_t>(paramIdx)].openCount;
-  // Nothing for the host until the gesture changes something.
-  return false;
 }
 
 bool ParamChangesToHost::Value(int paramIdx, double hostValue)

@@ -44,9 +44,10 @@ public:
   ParamChangesToHost(const ParamChangesToHost&) = delete;
   ParamChangesToHost& operator=(const ParamChangesToHost&) = delete;
 
-  // -- The editor's side: display thread or main thread. Each answers whether something
-  // now waits for the host that did not before the call; indices out of range are ignored.
-  bool BeginGesture(int paramIdx);
+  // -- The editor's side: display thread or main thread; indices out of range are ignored.
+  // A begin sends nothing by itself: the host hears of the gesture with its first value.
+  void BeginGesture(int paramIdx);
+  // Value and EndGesture answer whether something now waits for the host.
   bool Value(int paramIdx, double hostValue);
   bool EndGesture(int paramIdx);
 

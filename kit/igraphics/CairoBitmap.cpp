@@ -176,8 +176,8 @@ cairo_surface_t* CairoBitmap::Frame(int k, int nFrames, bool horizontal) const
   if (!mResampled)
   {
     const int n = std::max(nFrames, 1);
-    const int fw = horizontal ? GetWidth() / n : GetWidth();
-    const int fh = horizontal ? GetHeight() : GetHeight() / n;
+    const int fw = FrameWidth(n, horizontal);
+    const int fh = FrameHeight(n, horizontal);
     if (k < 0 || k >= n || fw <= 0 || fh <= 0)
       return nullptr;
     return SubSurface(mDecoded, horizontal ? k * fw : 0, horizontal ? 0 : k * fh, fw, fh);
@@ -199,8 +199,8 @@ cairo_surface_t* CairoBitmap::SourceFrame(int j) const
 cairo_surface_t* CairoBitmap::DeviceFrame(int k, int nFrames, bool horizontal, int deviceWidth, int deviceHeight) const
 {
   const int n = std::max(nFrames, 1);
-  const int fw = horizontal ? GetWidth() / n : GetWidth();
-  const int fh = horizontal ? GetHeight() : GetHeight() / n;
+  const int fw = FrameWidth(n, horizontal);
+  const int fh = FrameHeight(n, horizontal);
   if (fw <= 0 || fh <= 0)
     return nullptr;
   std::lock_guard lock(mDeviceMutex);
@@ -221,8 +221,8 @@ cairo_surface_t* CairoBitmap::Region(int x, int y, int w, int h, int nFrames, bo
   if (!mResampled)
     return SubSurface(mDecoded, x, y, w, h);
   const int n = std::max(nFrames, 1);
-  const int fw = horizontal ? GetWidth() / n : GetWidth();
-  const int fh = horizontal ? GetHeight() : GetHeight() / n;
+  const int fw = FrameWidth(n, horizontal);
+  const int fh = FrameHeight(n, horizontal);
   if (fw <= 0 || fh <= 0)
     return nullptr;
   const int k = horizontal ? x / fw : y / fh;

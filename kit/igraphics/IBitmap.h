@@ -3,6 +3,7 @@
 // IBitmap copy hold them, so a strip lives as long as anyone draws it.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ public:
   int GetWidth() const { return mWidth; }   // pixels
   int GetHeight() const { return mHeight; } // pixels
   int GetScale() const { return mScale; }   // pixels per logical pixel
+  // One frame's pixels when the strip holds nFrames (at least one), side by side when
+  // horizontal, else stacked.
+  int FrameWidth(int nFrames, bool horizontal) const { return horizontal ? mWidth / std::max(nFrames, 1) : mWidth; }
+  int FrameHeight(int nFrames, bool horizontal) const { return horizontal ? mHeight : mHeight / std::max(nFrames, 1); }
 
 private:
   int mWidth;

@@ -117,12 +117,13 @@ public:
 
   // New logical size and draw scale. The size passes the delegate's
   // ConstrainEditorResize, the scale is kept within min..max (NaN keeps the
-  // current one) and lowered where the window would exceed its limits; nothing happens when both are unchanged. Otherwise: the
-  // capture is released unless a drag resize runs, the values are stored, the
-  // delegate hears the new pixel size (EditorResizeFromUI, which reaches the
-  // host only with needsPlatformResize), the window follows (PlatformResize),
-  // every control gets OnResize, everything is marked dirty and the surfaces
-  // are remade (DrawResize). Main or display thread (see above).
+  // current one) and lowered where the window would exceed its limits;
+  // nothing happens when both are unchanged. Otherwise: the capture is
+  // released unless a drag resize runs, the values are stored, the delegate
+  // hears the new pixel size (EditorResizeFromUI, which reaches the host only
+  // with needsPlatformResize), the window follows (PlatformResize), every
+  // control gets OnResize, everything is marked dirty and the surfaces are
+  // remade (DrawResize). Main or display thread (see above).
   virtual void Resize(int w, int h, float scale, bool needsPlatformResize = true);
   // A drag resize move at a logical pointer position (the corner control has
   // set the resize-in-progress flag): scale x min(x / press x, y / press y).

@@ -161,10 +161,6 @@ cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length)
     (void)dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
-} // namespace
-
-namespace
-{
 // The kinds of drawing call, for the controls' draw signatures.
 enum DrawCall
 {
@@ -180,6 +176,7 @@ enum DrawCall
   kCallCircle,
   kCallText
 };
+
 } // namespace
 
 IGraphicsCairo::IGraphicsCairo(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
@@ -380,8 +377,8 @@ void IGraphicsCairo::DrawBitmapRegion(const IBitmap& bitmap, const IRECT& dest, 
   const double dh = static_cast<double>(dest.H()) * s;
   const int n = std::max(bitmap.N(), 1);
   const bool horizontal = bitmap.GetFramesAreHorizontal();
-  const int fw = horizontal ? api->GetWidth() / n : api->GetWidth();
-  const int fh = horizontal ? api->GetHeight() : api->GetHeight() / n;
+  const int fw = api->FrameWidth(n, horizontal);
+  const int fh = api->FrameHeight(n, horizontal);
   const int dfw = static_cast<int>(std::lround(dw));
   const int dfh = static_cast<int>(std::lround(dh));
   // While a drag resize changes the size at every move, frames are filtered instead.
@@ -661,8 +658,8 @@ std::shared_ptr<APIBitmap> IGraphicsCairo::ScaleAPIBitmap(const APIBitmap& src, 
     return nullptr;
   const int n = std::max(nFrames, 1);
   const double factor = static_cast<double>(targetScale) / src.GetScale();
-  const int srcFW = framesAreHorizontal ? src.GetWidth() / n : src.GetWidth();
-  const int srcFH = framesAreHorizontal ? src.GetHeight() : src.GetHeight() / n;
+  const int srcFW = src.FrameWidth(n, framesAreHorizontal);
+  const int srcFH = src.FrameHeight(n, framesAreHorizontal);
   if (srcFW <= 0 || srcFH <= 0)
     return nullptr;
   const int dstFW = std::max(1, static_cast<int>(std::lround(srcFW * factor)));

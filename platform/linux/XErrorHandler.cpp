@@ -44,17 +44,23 @@ Registry& TheRegistry()
   return *registry;
 }
 
+// The entry of a display whose errors are taken, or null; the caller holds the mutex.
+TakenDisplay* FindTaken(Registry& registry, Display* display)
+{
+  auto it = std::find_if(registry.displays.begin(), registry.displays.end(),
+                         [display](const TakenDisplay& taken) { return taken.display == display; });
+  return it != registry.displays.end() ? &*it : nullptr;
+}
+
 int HandleError(Display* display, XErrorEvent* event)
 {
   Registry& registry = TheRegistry();
   XErrorHandler previous;
   {
     std::lock_guard lock(registry.mutex);
-    auto it = std::find_if(registry.displays.begin(), registry.displays.end(),
-                           [display](const TakenDisplay& taken) { return taken.display == display; });
-    if (it != registry.displays.end())
+    if (TakenDisplay* taken = FindTaken(registry, display))
     {
-      ++it->errors;
+      ++taken->errors;
       return 0;
     }
     previous = registry.previous;
@@ -68,12 +74,36 @@ int HandleIOError(Display* display)
   XIOErrorHandler previous;
   {
     std::lock_guard lock(registry.mutex);
-    if (std::any_of(registry.displays.begin(), registry.displays.end(),
-                    [display](const TakenDisplay& taken) { return taken.display == display; }))
+    if (FindTaken(registry, display))
       return 0; // the connection's exit handler comes next
     previous = registry.previousIO;
   }
   return previous ? previous(display) : 0;
+}
+
+// Installs ours (XSetErrorHandler or XSetIOErrorHandler's kind) over the current one, once.
+template <typename Handler>
+void Install(Handler (*set)(Handler), Handler ours, Handler& previous, bool& installed)
+{
+  if (installed)
+    return;
+  previous = set(ours);
+  installed = true;
+}
+
+// Puts the previous handler back, unless someone installed one after ours: theirs stays,
+// and may still chain to ours, which now passes everything to the previous one and so
+// stays installed below it.
+template <typename Handler>
+void PutBack(Handler (*set)(Handler), Handler ours, Handler previous, bool& installed)
+{
+  if (!installed)
+    return;
+  const Handler current = set(previous);
+  if (current != ours)
+    set(current);
+  else
+    installed = false;
 }
 
 void NoteConnectionLost(Display* display, void* lost)
@@ -96,16 +126,8 @@ void TakeErrorsOf(Display* display, std::atomic<bool>* lost)
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   registry.displays.push_back({display, 0});
-  if (!registry.installed)
-  {
-    registry.previous = XSetErrorHandler(HandleError);
-    registry.installed = true;
-  }
-  if (!registry.installedIO)
-  {
-    registry.previousIO = XSetIOErrorHandler(HandleIOError);
-    registry.installedIO = true;
-  }
+  Install(XSetErrorHandler, HandleError, registry.previous, registry.installed);
+  Install(XSetIOErrorHandler, HandleIOError, registry.previousIO, registry.installedIO);
 }
 
 void ReleaseErrorsOf(Display* display)
@@ -115,35 +137,16 @@ void ReleaseErrorsOf(Display* display)
   std::erase_if(registry.displays, [display](const TakenDisplay& taken) { return taken.display == display; });
   if (!registry.displays.empty())
     return;
-
-  // Someone who installed a handler after ours keeps theirs; it may still chain to ours,
-  // which now passes everything to the previous one, and ours stays installed below it.
-  if (registry.installed)
-  {
-    const XErrorHandler current = XSetErrorHandler(registry.previous);
-    if (current != HandleError)
-      XSetErrorHandler(current);
-    else
-      registry.installed = false;
-  }
-  if (registry.installedIO)
-  {
-    const XIOErrorHandler current = XSetIOErrorHandler(registry.previousIO);
-    if (current != HandleIOError)
-      XSetIOErrorHandler(current);
-    else
-      registry.installedIO = false;
-  }
+  PutBack(XSetErrorHandler, HandleError, registry.previous, registry.installed);
+  PutBack(XSetIOErrorHandler, HandleIOError, registry.previousIO, registry.installedIO);
 }
 
 unsigned long ErrorsTakenOn(Display* display)
 {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
-  for (const TakenDisplay& taken : registry.displays)
-    if (taken.display == display)
-      return taken.errors;
-  return 0;
+  const TakenDisplay* taken = FindTaken(registry, display);
+  return taken ? taken->errors : 0;
 }
 
 } // namespace iplug::linux_x11
