@@ -71,10 +71,7 @@ void FillWithNoise(host::AudioBuffers& buffers, uint32_t blockSize)
   {
     float* in = buffers.Input32(0, c);
     for (uint32_t i = 0; i < blockSize; ++i)
-    {
-      state = state * 1664525u + 1013904223u;
-      in[i] = 0.5f * static_cast<float>(static_cast<int32_t>(state) / 2147483648.0);
-    }
+      in[i] = NoiseSample(state);
   }
 }
 

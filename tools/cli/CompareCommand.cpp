@@ -57,12 +57,6 @@ struct Side
   std::vector<double> output[2];
 };
 
-uint32_t NextRandom(uint32_t& state)
-{
-  state = state * 1664525u + 1013904223u;
-  return state;
-}
-
 // Opens, configures and starts one side; kExitOk or the exit code after printing why.
 int Start(Side& side, const std::string& path, const ProcessOptions& options, double sampleRate)
 {
@@ -90,7 +84,7 @@ std::vector<float> MakeInput(double sampleRate, double seconds, bool noise)
   {
     uint32_t state = 0x9e3779b9u;
     for (float& x : input)
-      x = 0.5f * static_cast<float>(static_cast<int32_t>(NextRandom(state)) / 2147483648.0);
+      x = NoiseSample(state);
   }
   return input;
 }

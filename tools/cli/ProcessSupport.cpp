@@ -159,6 +159,17 @@ int ParseCommandOptions(std::string_view command, const std::vector<std::string>
   return kExitOk;
 }
 
+uint32_t NextRandom(uint32_t& state)
+{
+  state = state * 1664525u + 1013904223u;
+  return state;
+}
+
+float NoiseSample(uint32_t& state)
+{
+  return 0.5f * static_cast<float>(static_cast<int32_t>(NextRandom(state)) / 2147483648.0);
+}
+
 bool SelectConfigForInputChannels(host::PluginInstance& instance, uint32_t channels, std::string& why)
 {
   std::vector<uint32_t> wanted;
@@ -243,8 +254,7 @@ std::vector<float> MakeDemoPhrase(double sampleRate, double seconds)
     for (int h = 1; h <= 24 && h * f < 0.45 * sampleRate; ++h)
       saw += std::sin(2.0 * std::numbers::pi * h * f * since) / h;
     const double pluck = 0.35 * saw * std::exp(-7.0 * since) * std::min(1.0, since / 0.002);
-    noise = noise * 1664525u + 1013904223u;
-    const double white = static_cast<int32_t>(noise) / 2147483648.0;
+    const double white = static_cast<int32_t>(NextRandom(noise)) / 2147483648.0;
     const double tick = step % 2 == 0 ? 0.2 * white * std::exp(-60.0 * since) : 0.0;
     samples[2 * i] = static_cast<float>(pluck + tick);
     samples[2 * i + 1] = static_cast<float>(pluck - 0.5 * tick);

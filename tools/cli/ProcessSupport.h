@@ -54,6 +54,12 @@ CommandOption TwoWayOption(std::string_view flag, std::string_view onWord, std::
 int ParseCommandOptions(std::string_view command, const std::vector<std::string>& args, size_t first,
                         ProcessOptions& options, std::span<const CommandOption> own);
 
+// The commands' random numbers: one step of a linear congruential generator, the same
+// sequence on every machine, so that a render or a comparison can be repeated.
+uint32_t NextRandom(uint32_t& state);
+// The next sample of white noise at -6 dBFS peak.
+float NoiseSample(uint32_t& state);
+
 // Selects the configuration whose input ports carry this many channels: 1 mono in and
 // out, 2 stereo in and out, 3 and 4 stereo plus a mono or stereo sidechain, stereo out.
 // Only while the instance is not active.
