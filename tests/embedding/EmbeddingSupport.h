@@ -1,7 +1,12 @@
 // What the embedding tests share: a temporary preferences folder that the editor reads
-// and writes instead of the user's, and the host's side of the embedding, a top-level X
-// window of the test's own with a look at the editor window inside it.
+// and writes instead of the user's, the host's side of the embedding, a top-level X
+// window of the test's own with a look at the editor window inside it, and the calls
+// that open the editor there.
 #pragma once
+
+#include "clap/clap.h"
+
+#include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
@@ -99,3 +104,19 @@ private:
   Display* mDisplay = nullptr;
   Window mWindow = 0;
 };
+
+// What a host does to open the plug-in's editor in its window: create, set_parent, show;
+// fails naming the first call the plug-in refuses.
+inline ::testing::AssertionResult ShowEditorIn(const clap_plugin_gui_t& gui, const clap_plugin_t* p,
+                                               unsigned long window)
+{
+  if (!gui.create(p, CLAP_WINDOW_API_X11, false))
+    return ::testing::AssertionFailure() << "create refused";
+  clap_window_t w{CLAP_WINDOW_API_X11, {}};
+  w.x11 = window;
+  if (!gui.set_parent(p, &w))
+    return ::testing::AssertionFailure() << "set_parent refused";
+  if (!gui.show(p))
+    return ::testing::AssertionFailure() << "show refused";
+  return ::testing::AssertionSuccess();
+}

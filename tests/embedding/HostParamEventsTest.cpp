@@ -138,11 +138,7 @@ protected:
 
   void Embed()
   {
-    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-    clap_window_t w{CLAP_WINDOW_API_X11, {}};
-    w.x11 = parent.Id();
-    ASSERT_TRUE(gui->set_parent(p, &w));
-    ASSERT_TRUE(gui->show(p));
+    ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id()));
     ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }, 10s));
     // The display loop takes input once the editor has drawn: wait for its first frame.
     ASSERT_TRUE(WaitFor([&] { return Drawn(); }, 20s));

@@ -115,11 +115,7 @@ protected:
 
   void Embed(ParentWindow& window)
   {
-    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-    clap_window_t w{CLAP_WINDOW_API_X11, {}};
-    w.x11 = window.Id();
-    ASSERT_TRUE(gui->set_parent(p, &w));
-    ASSERT_TRUE(gui->show(p));
+    ASSERT_TRUE(ShowEditorIn(*gui, p, window.Id()));
     ASSERT_TRUE(WaitFor([&] { return window.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); },
                         std::chrono::seconds(5)));
   }
@@ -131,11 +127,7 @@ protected:
     for (int i = 0; i < 50; ++i)
     {
       auto window = std::make_unique<ParentWindow>();
-      ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-      clap_window_t w{CLAP_WINDOW_API_X11, {}};
-      w.x11 = window->Id();
-      ASSERT_TRUE(gui->set_parent(p, &w));
-      ASSERT_TRUE(gui->show(p));
+      ASSERT_TRUE(ShowEditorIn(*gui, p, window->Id()));
       if (hostWindowFirst)
         window.reset();
       gui->destroy(p);
