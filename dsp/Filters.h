@@ -5,6 +5,7 @@
 // own coefficients. The ladder low-pass and the OTA all-pass are nonlinear value
 // classes that share one rational saturation.
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -182,8 +183,8 @@ inline constexpr double kRunawayState = 5e4;
 // engine's non-finite guard's business, not this.
 inline bool IsRunaway(double x)
 {
-  const double a = x < 0.0 ? -x : x;
-  return a > kRunawayState && a <= 1.7976931348623157e308;
+  const double a = std::fabs(x);
+  return a > kRunawayState && a <= DBL_MAX;
 }
 inline bool IsRunaway(StereoSample x)
 {

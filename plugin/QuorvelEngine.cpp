@@ -33,9 +33,9 @@ constexpr double kInputCeiling = 1e4;
 // How fast a filter frequency glides to a new parameter value. A biquad's corner that
 // falls by a large ratio at once leaves the old output history in a recursion that now
 // nearly integrates; moved this fast, a sample at a time, it never does, and a jump over
-// the whole range (11 octaves) still takes under 25 ms.
+// the whole range (11 octaves) still takes only 45 ms.
 constexpr double kGlideOctavesPerSecond = 250.0;
-// A free-running "LFO rate" gives 0 to 8 cycles a second. An LFO's frequency
+// A free-running "LFO rate" of 0..1 gives 0 to 8 cycles a second. An LFO's frequency
 // counts half cycles (one cycle takes 2 / frequency seconds), hence twice 8.
 constexpr double kFreeLFOFreqPerRate = 16.0;
 

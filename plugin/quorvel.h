@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <cfloat>
 #include <cstdint>
 
 // ---- Identity ------------------------------------------------------------
@@ -168,6 +169,8 @@ protected:
   void RunPhaser(Stages on, int i);
   void RunChorus(Stages on, int i);
   void ApplyOutputGain(const BlockSources& src, int n);
+  // Silences each non-finite pair, or the whole block when a nonlinear filter's state
+  // ran away, and then resets every DSP block.
   void SilenceNonFinite(int n, double sampleRate);
   void WriteOutputs(double** outputs, int nOut, int n);
   void AdvanceLFOs(int n);
@@ -245,7 +248,7 @@ protected:
   double mHighPassTarget = 10.0;
   double mHighPassNow = 10.0;
   double mCutoffBaseNow = 18000.0;
-  double mGlideRatio = 1.0;
+  double mGlideRatio = DBL_MAX; // set at activation; until then a change jumps
   // The high-pass's coefficients at the first mHighPassGlideEnd samples of the block,
   // while it glides; the later samples run at its design's own.
   GrowBuffer<BiquadCoeffs> mHighPassCoeffs;
