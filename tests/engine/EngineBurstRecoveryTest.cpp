@@ -41,6 +41,10 @@ constexpr OwnReason kOwnReasons[] = {
     // opens the gate, and where the ordinary noise hovers between the gate's thresholds
     // it stays open, as it does after a single block of -6 dBFS noise.
     {3, "the burst opens the gate of the ADSR that moves the cutoff"},
+    // Its envelope follower, which moves the drive and both wet levels, releases with a
+    // time constant of 272 ms: from the input ceiling (+80 dBFS) down to its own ceiling
+    // (-5.6 dBFS) that takes 2.8 s.
+    {9, "its envelope follower releases from the burst's level"},
     {22, "the burst opens the gate of the ADSR that moves the output gain"},
     // Its phaser and chorus, moved by two synchronised LFOs, take another path after a
     // disturbance than without it, level windows apart by more than 3 dB at times; after
@@ -179,45 +183,51 @@ const char* Name(Burst burst)
   }
 }
 
-TEST(EngineBurstRecovery, EverySettingComesBackAfterAbsurdInput)
+// One factory preset a test, so that they run side by side; the default setting is key 0.
+class EngineBurstRecovery : public testing::TestWithParam<int>
+{};
+
+TEST_P(EngineBurstRecovery, ComesBackAfterAbsurdInput)
 {
+  const int preset = GetParam();
   EngineHarness h;
   h.Open(kStereo, {}, kRate, kBlock);
   std::printf("preset  burst            limiter  back after (s)  peak after  grows\n");
-  for (int preset = 0; preset < kNumFactoryPresets; ++preset)
-    for (bool limiter : {true, false})
+  for (bool limiter : {true, false})
+  {
+    const std::string key = std::to_string(preset);
+    const ParamValues params = {{kBrickwallLimit, limiter ? 1.0 : 0.0}};
+    std::vector<double> clean[2];
+    for (bool sampleBlocks : {false, true})
     {
-      const std::string key = std::to_string(preset);
-      const ParamValues params = {{kBrickwallLimit, limiter ? 1.0 : 0.0}};
-      std::vector<double> clean[2];
-      for (bool sampleBlocks : {false, true})
-      {
-        h.Restart(params, key.c_str());
-        clean[sampleBlocks] = Render(h, Burst::kNone, sampleBlocks);
-      }
-      for (Burst burst : {Burst::kBlockOf1e30, Burst::kSampleOf1e30, Burst::kLoudNoise})
-      {
-        const bool sampleBlocks = burst == Burst::kSampleOf1e30;
-        h.Restart(params, key.c_str());
-        const Outcome o = Compare(Render(h, burst, sampleBlocks), clean[sampleBlocks]);
-        const char* ownReason = OwnReasonOf(preset);
-        std::printf("%6d  %-15s  %-7s  %14.2f  %10.3g  %-5s  %s\n", preset, Name(burst), limiter ? "on" : "off",
-                    o.recoverySeconds, o.peakAfter, o.grows ? "GROWS" : "",
-                    ownReason && o.recoverySeconds > kBackWithinSeconds ? ownReason : "");
-        SCOPED_TRACE(testing::Message() << "preset " << preset << ", " << Name(burst) << ", limiter "
-                                        << (limiter ? "on" : "off"));
-        EXPECT_TRUE(o.finite);
-        if (!ownReason)
-        {
-          EXPECT_LE(o.recoverySeconds, kBackWithinSeconds);
-        }
-        if (limiter)
-          EXPECT_LE(o.peakAfter, 1.0);
-        else
-          EXPECT_FALSE(o.grows);
-      }
+      h.Restart(params, key.c_str());
+      clean[sampleBlocks] = Render(h, Burst::kNone, sampleBlocks);
     }
+    for (Burst burst : {Burst::kBlockOf1e30, Burst::kSampleOf1e30, Burst::kLoudNoise})
+    {
+      const bool sampleBlocks = burst == Burst::kSampleOf1e30;
+      h.Restart(params, key.c_str());
+      const Outcome o = Compare(Render(h, burst, sampleBlocks), clean[sampleBlocks]);
+      const char* ownReason = OwnReasonOf(preset);
+      std::printf("%6d  %-15s  %-7s  %14.2f  %10.3g  %-5s  %s\n", preset, Name(burst), limiter ? "on" : "off",
+                  o.recoverySeconds, o.peakAfter, o.grows ? "GROWS" : "",
+                  ownReason && o.recoverySeconds > kBackWithinSeconds ? ownReason : "");
+      SCOPED_TRACE(testing::Message() << "preset " << preset << ", " << Name(burst) << ", limiter "
+                                      << (limiter ? "on" : "off"));
+      EXPECT_TRUE(o.finite);
+      if (!ownReason)
+      {
+        EXPECT_LE(o.recoverySeconds, kBackWithinSeconds);
+      }
+      if (limiter)
+        EXPECT_LE(o.peakAfter, 1.0);
+      else
+        EXPECT_FALSE(o.grows);
+    }
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(FactoryPresets, EngineBurstRecovery, testing::Range(0, kNumFactoryPresets));
 
 } // namespace
 } // namespace engine_test

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 namespace engine_test
 {
@@ -112,18 +113,21 @@ TEST(EngineFrequencyJump, HighPassJumpMakesNoBurst)
   ExpectNoBurst({"high pass frequency", Chain({}), kHighPassFrequency});
 }
 
-TEST(EngineFrequencyJump, CutoffJumpMakesNoBurstInAnyShape)
+// Each shape at resonance 0 and 0.7, a test each, so that they run side by side.
+class CutoffJump : public testing::TestWithParam<std::tuple<int, double>>
+{};
+
+TEST_P(CutoffJump, MakesNoBurst)
 {
-  for (int shape = 0; shape <= 2; ++shape)
-    for (double resonance : {0.0, 0.7})
-    {
-      const std::string name = std::string("cutoff filter frequency, ") + kCutoffShapeTexts[shape] + ", resonance " +
-                               (resonance > 0.0 ? "0.7" : "0");
-      ExpectNoBurst({name.c_str(),
-                     Chain({{kCutoffFilterEnable, 1}, {kCutoffFilterShape, shape}, {kResonance, resonance}}),
-                     kCutoffFilterFrequency});
-    }
+  const auto [shape, resonance] = GetParam();
+  const std::string name = std::string("cutoff filter frequency, ") + kCutoffShapeTexts[shape] + ", resonance " +
+                           (resonance > 0.0 ? "0.7" : "0");
+  ExpectNoBurst({name.c_str(), Chain({{kCutoffFilterEnable, 1}, {kCutoffFilterShape, shape}, {kResonance, resonance}}),
+                 kCutoffFilterFrequency});
 }
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndResonances, CutoffJump,
+                         testing::Combine(testing::Range(0, 3), testing::Values(0.0, 0.7)));
 
 } // namespace
 } // namespace engine_test
