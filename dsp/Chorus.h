@@ -60,6 +60,9 @@ public:
     return Run(in, &mTapBuf[at * kTapsPerSample], mGainBuf[at]);
   }
 
+  // Whether an all-pass has run away (BasicOTAAllPass::HasRunAway).
+  bool HasRunAway() const { return mDry.HasRunAway() || mWet.HasRunAway(); }
+
   double GetBaseDelay() const { return mBaseDelay; }
   int GetDelayLength() const { return mDelayLength; }
 

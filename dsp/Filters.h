@@ -5,6 +5,7 @@
 // own coefficients. The ladder low-pass and the OTA all-pass are nonlinear value
 // classes that share one rational saturation.
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -171,6 +172,24 @@ inline constexpr double kSilenceFloor = 1e-10;
 inline constexpr double kLadderThermal = 5e-5;
 inline constexpr double kOTAGainScale = 112500.0;
 inline constexpr double kOTAInputScale = -1.77777778e-5;
+// A state this far out has run away: the ladder's saturation argument reaches the
+// rational function's pole (t = -2.51), past which it turns back toward +1 and the
+// stages integrate on without end; the all-pass's argument comes near it. A ladder
+// oscillating by itself at full resonance keeps its stages near 4e3, fed +60 dBFS
+// near 1.2e4.
+inline constexpr double kRunawayState = 5e4;
+
+// Finite and beyond kRunawayState, in either lane; an infinity or a NaN is the
+// engine's non-finite guard's business, not this.
+inline bool IsRunaway(double x)
+{
+  const double a = std::fabs(x);
+  return a > kRunawayState && a <= DBL_MAX;
+}
+inline bool IsRunaway(StereoSample x)
+{
+  return IsRunaway(x.Left()) || IsRunaway(x.Right());
+}
 } // namespace filter_constants
 
 // (e^t - 1) / (e^t + 1) with e^t replaced by 1 + t + t^2/2 + t^3/6, scaled by 6.
@@ -264,6 +283,15 @@ public:
   double GetFeedbackGain() const { return mTuning.feedbackGain; }
   double GetTune() const { return mTuning.tune; }
 
+  // Whether a stage has left the saturation's range (absurd input): only a Clear or a
+  // Reset brings it back.
+  bool HasRunAway() const
+  {
+    using filter_constants::IsRunaway;
+    return IsRunaway(mStage[0]) || IsRunaway(mStage[1]) || IsRunaway(mStage[2]) || IsRunaway(mStage[3]) ||
+           IsRunaway(mOutput);
+  }
+
 private:
   LadderTuning mTuning;
   T mStage[4] = {T(0.0), T(0.0), T(0.0), T(0.0)};
@@ -327,6 +355,9 @@ public:
     mState = JoinLanes(mState, earlier.mState);
     mLastOutput = JoinLanes(mLastOutput, earlier.mLastOutput);
   }
+
+  // Whether the integrator has left the saturation's range, as BasicMoogLadder's.
+  bool HasRunAway() const { return filter_constants::IsRunaway(mState) || filter_constants::IsRunaway(mLastOutput); }
 
   T Step(T gain, T x)
   {

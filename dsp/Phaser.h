@@ -57,6 +57,15 @@ public:
     return Run(in, (in.Left() + in.Right()) * 0.75, &mGainBuf[static_cast<std::size_t>(i) * kStages]);
   }
 
+  // Whether an all-pass has run away (BasicOTAAllPass::HasRunAway).
+  bool HasRunAway() const
+  {
+    for (const StereoOTAAllPass& stage : mStages)
+      if (stage.HasRunAway())
+        return true;
+    return false;
+  }
+
   // The engine writes these two at every block start.
   double mFeedback = 0.7;
   bool mSuperStereo = true;

@@ -60,6 +60,8 @@ public:
   }
   void SetFeedback(bool on);
   void SetFilter(bool on);
+  // Whether the ladder has run away (BasicMoogLadder::HasRunAway).
+  bool HasRunAway() const { return mLadder.HasRunAway(); }
 
   void Process(double* left, double* right);
   StereoSample Process(StereoSample x)

@@ -25,6 +25,16 @@ constexpr double kChorusDelayMaxMs = 50.0;
 // "ADSR attack", "ADSR decay" and "ADSR release" run 0..1 up to 6 seconds a stage; the
 // envelope takes milliseconds.
 constexpr double kADSRStageMaxMs = 6000.0;
+// The input ceiling: +80 dBFS, 18 dB above the loudest this plug-in sends itself (its
+// ladder oscillating at full resonance, the limiter off), so no audio, not even a chain
+// of two of it, reaches it. Absurd input beyond (1e30, say) would otherwise fill the
+// followers and the linear filters with levels they take tens of seconds to forget.
+constexpr double kInputCeiling = 1e4;
+// How fast a filter frequency glides to a new parameter value. A biquad's corner that
+// falls by a large ratio at once leaves the old output history in a recursion that now
+// nearly integrates; moved this fast, a sample at a time, it never does, and a jump over
+// the whole range (11 octaves) still takes only 45 ms.
+constexpr double kGlideOctavesPerSecond = 250.0;
 // A free-running "LFO rate" of 0..1 gives 0 to 8 cycles a second. An LFO's frequency
 // counts half cycles (one cycle takes 2 / frequency seconds), hence twice 8.
 constexpr double kFreeLFOFreqPerRate = 16.0;
@@ -117,6 +127,26 @@ double MeterLevel(double gain)
 bool IsFinite(double x)
 {
   return std::fabs(x) <= DBL_MAX;
+}
+
+// A finite input sample limited to the input ceiling; infinities and NaNs pass
+// unchanged, for the non-finite guard.
+double BoundInput(double x)
+{
+  const double a = std::fabs(x);
+  return a > kInputCeiling && a <= DBL_MAX ? std::copysign(kInputCeiling, x) : x;
+}
+
+// One sample of a glide from now to target: by the ratio, and onto target exactly.
+double GlideToward(double now, double target, double ratio)
+{
+  return now < target ? std::min(now * ratio, target) : std::max(now / ratio, target);
+}
+
+// Whether a frequency can glide from now to target; otherwise it jumps.
+bool CanGlide(double now, double target)
+{
+  return now > 0.0 && now <= DBL_MAX && target > 0.0 && target <= DBL_MAX;
 }
 } // namespace
 
@@ -358,7 +388,7 @@ void Quorvel::ApplyPendingParamState()
   mLadder.SetResonance(resonance);
   mBandHighPass.SetQ(1.0 + 4.0 * resonance);
 
-  mHighPass.SetFreq(p[kHighPassFrequency]);
+  mHighPassTarget = p[kHighPassFrequency];
 
   mDriveOn.store(p[kDriveEnable] >= 0.5, relaxed);
   setMod(mDriveMod, kDriveModulationSource, kDriveModulationStrength);
@@ -409,6 +439,7 @@ void Quorvel::ResizeBuffers(int n)
   for (GrowBuffer<double>* buffer : {&mEnvBuf, &mADSRBuf, &mWorkL, &mWorkR, &mDetectorL, &mDetectorR})
     buffer->Resize(size);
   mCutoffCoeffs.Resize(size);
+  mHighPassCoeffs.Resize(size);
   mPhaser.Reserve(n);
   mChorus.Reserve(n);
 }
@@ -424,7 +455,13 @@ void Quorvel::ResetDSPState(double sampleRate)
   mADSR.Reset(sampleRate);
   mLadder.Reset(sampleRate);
   mBandHighPass.Reset(sampleRate);
+  // A reset starts at the parameters' values, with nothing to glide from.
+  mHighPassNow = mHighPassTarget;
+  mCutoffBaseNow = mCutoffBase;
+  mHighPass.SetFreq(mHighPassNow);
   mHighPass.Reset(sampleRate);
+  const double ratio = std::exp2(kGlideOctavesPerSecond / sampleRate);
+  mGlideRatio = ratio > 1.0 && ratio <= DBL_MAX ? ratio : DBL_MAX;
   mDriver.Reset(sampleRate);
   mPhaser.Reset(sampleRate);
   mChorus.Reset(sampleRate);
@@ -512,12 +549,13 @@ void Quorvel::CopyInputs(double** inputs, int n)
   // The detector keeps the untrimmed signal: the trim is applied when it is read.
   for (int i = 0; i < n; ++i)
   {
-    const double x = inL ? inputs[0][i] : 0.0;
-    const double y = inR ? inputs[1][i] : x;
+    const double x = inL ? BoundInput(inputs[0][i]) : 0.0;
+    const double y = inR ? BoundInput(inputs[1][i]) : x;
+    const double sx = scL ? BoundInput(inputs[2][i]) : x;
     mWorkL[i] = mTrimGain * x;
     mWorkR[i] = mTrimGain * y;
-    mDetectorL[i] = scL ? inputs[2][i] : x;
-    mDetectorR[i] = scR ? inputs[3][i] : (scL ? inputs[2][i] : y);
+    mDetectorL[i] = sx;
+    mDetectorR[i] = scR ? BoundInput(inputs[3][i]) : (scL ? sx : y);
   }
 }
 
@@ -534,6 +572,9 @@ const double* Quorvel::PrepareStages(Stages on, const BlockSources& src, int n)
 {
   if (on.filter)
     PrepareCutoffFilter(src, n);
+  else
+    mCutoffBaseNow = mCutoffBase; // nothing sounds from the filter to glide
+  PrepareHighPass(n);
   const double* drive = on.drive ? DriveAmounts(src, n) : nullptr;
   if (on.phaser)
     PreparePhaser(src, n);
@@ -544,8 +585,10 @@ const double* Quorvel::PrepareStages(Stages on, const BlockSources& src, int n)
 
 void Quorvel::PrepareCutoffFilter(const BlockSources& src, int n)
 {
-  const double* cutoff = CalcModDestShaped(mCutoffMod, kCutoffRow.min, kCutoffRow.max, mCutoffBase, src.env, src.adsr,
-                                           src.lfo1, src.lfo2, n, kCutoffRow.shape);
+  const double* cutoff = mCutoffBaseNow == mCutoffBase
+                             ? CalcModDestShaped(mCutoffMod, kCutoffRow.min, kCutoffRow.max, mCutoffBase, src.env,
+                                                 src.adsr, src.lfo1, src.lfo2, n, kCutoffRow.shape)
+                             : GlidingCutoff(src, n);
 
   // The band-pass shapes put a resonant high-pass under the ladder, a fixed
   // fraction of the cutoff, and make up the level it takes away.
@@ -569,6 +612,60 @@ void Quorvel::PrepareCutoffFilter(const BlockSources& src, int n)
       c.band = mBandHighPass.GetCoeffs();
     }
   }
+}
+
+const double* Quorvel::GlidingCutoff(const BlockSources& src, int n)
+{
+  const double target = mCutoffBase;
+  if (!CanGlide(mCutoffBaseNow, target))
+  {
+    mCutoffBaseNow = target;
+    return CalcModDestShaped(mCutoffMod, kCutoffRow.min, kCutoffRow.max, target, src.env, src.adsr, src.lfo1, src.lfo2,
+                             n, kCutoffRow.shape);
+  }
+  // As CalcModDestShaped, with a base of its own at every sample.
+  const double min = kCutoffRow.min, range = kCutoffRow.max - kCutoffRow.min, shape = kCutoffRow.shape;
+  const double* mod = SelectModSource(mCutoffMod.source, src.env, src.adsr, src.lfo1, src.lfo2);
+  double* out = mCutoffMod.output.data();
+  for (int i = 0; i < n; ++i)
+  {
+    if (mCutoffBaseNow != target)
+      mCutoffBaseNow = GlideToward(mCutoffBaseNow, target, mGlideRatio);
+    if (mod)
+    {
+      const double knob = std::pow((mCutoffBaseNow - min) / range, 1.0 / shape);
+      const double c = std::clamp(mod[i] * mCutoffMod.strength + knob, 0.0, 1.0);
+      out[i] = min + range * ShapedPower(c, shape);
+    }
+    else
+    {
+      out[i] = mCutoffBaseNow;
+    }
+  }
+  mCutoffMod.displayPosition = std::pow((out[n - 1] - min) / range, 1.0 / shape);
+  return out;
+}
+
+void Quorvel::PrepareHighPass(int n)
+{
+  mHighPassGlideEnd = 0;
+  const double target = mHighPassTarget;
+  if (mHighPassNow == target)
+    return;
+  if (!CanGlide(mHighPassNow, target))
+  {
+    mHighPassNow = target;
+    mHighPass.SetFreq(target);
+    return;
+  }
+  int i = 0;
+  for (; i < n && mHighPassNow != target; ++i)
+  {
+    mHighPassNow = GlideToward(mHighPassNow, target, mGlideRatio);
+    mHighPass.SetFreq(mHighPassNow);
+    mHighPassCoeffs[static_cast<std::size_t>(i)] = mHighPass.GetCoeffs();
+  }
+  mHighPassGlideEnd = i;
 }
 
 const double* Quorvel::DriveAmounts(const BlockSources& src, int n)
@@ -679,7 +776,7 @@ void Quorvel::RunStage(int stage, Stages on, const double* drive, int i)
     if (mBandRatio > 0.0)
       x = mBandGain * mBandHighPass.Process(x, c.band);
   }
-  x = mHighPass.Process(x);
+  x = i < mHighPassGlideEnd ? mHighPass.Process(x, mHighPassCoeffs[static_cast<std::size_t>(i)]) : mHighPass.Process(x);
   mWorkL[i] = x.Left();
   mWorkR[i] = x.Right();
 }
@@ -733,10 +830,14 @@ void Quorvel::ApplyOutputGain(const BlockSources& src, int n)
 
 void Quorvel::SilenceNonFinite(int n, double sampleRate)
 {
+  // A nonlinear filter whose state left its saturation's range (absurd input) would
+  // integrate on without end: its block is lost as a whole, since it cannot tell which
+  // samples the runaway reached, and the next starts from clean state.
+  const bool runaway = mLadder.HasRunAway() || mDriver.HasRunAway() || mPhaser.HasRunAway() || mChorus.HasRunAway();
   bool silenced = false;
   for (int i = 0; i < n; ++i)
   {
-    if (!IsFinite(mWorkL[i]) || !IsFinite(mWorkR[i]))
+    if (runaway || !IsFinite(mWorkL[i]) || !IsFinite(mWorkR[i]))
     {
       mWorkL[i] = mWorkR[i] = 0.0;
       silenced = true;

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <cfloat>
 #include <cstdint>
 
 // ---- Identity ------------------------------------------------------------
@@ -145,6 +146,10 @@ protected:
   // nullptr while the drive is off.
   const double* PrepareStages(Stages on, const BlockSources& src, int n);
   void PrepareCutoffFilter(const BlockSources& src, int n);
+  // The cutoff curve while its base glides to a new "cutoff filter frequency".
+  const double* GlidingCutoff(const BlockSources& src, int n);
+  // The high-pass's coefficients for the samples of a glide to a new "high pass frequency".
+  void PrepareHighPass(int n);
   const double* DriveAmounts(const BlockSources& src, int n);
   void PreparePhaser(const BlockSources& src, int n);
   void PrepareChorus(const BlockSources& src, int n);
@@ -164,6 +169,8 @@ protected:
   void RunPhaser(Stages on, int i);
   void RunChorus(Stages on, int i);
   void ApplyOutputGain(const BlockSources& src, int n);
+  // Silences each non-finite pair, or the whole block when a nonlinear filter's state
+  // ran away, and then resets every DSP block.
   void SilenceNonFinite(int n, double sampleRate);
   void WriteOutputs(double** outputs, int nOut, int n);
   void AdvanceLFOs(int n);
@@ -234,6 +241,18 @@ protected:
   GrowBuffer<CutoffCoeffs> mCutoffCoeffs;
   double mBandRatio = 0.0;
   double mBandGain = 1.0;
+  // A filter frequency that a parameter moves glides there, by a fixed ratio a sample:
+  // a biquad whose corner falls far at once carries on the old filter's output history
+  // through a nearly integrating recursion, a burst of tens of milliseconds. What the
+  // filters run at now, apart from the parameter values they glide to.
+  double mHighPassTarget = 10.0;
+  double mHighPassNow = 10.0;
+  double mCutoffBaseNow = 18000.0;
+  double mGlideRatio = DBL_MAX; // set at activation; until then a change jumps
+  // The high-pass's coefficients at the first mHighPassGlideEnd samples of the block,
+  // while it glides; the later samples run at its design's own.
+  GrowBuffer<BiquadCoeffs> mHighPassCoeffs;
+  int mHighPassGlideEnd = 0;
 
   // Tempo sync, in samples; a period of 0 means free running. 64-bit so that no
   // transport position or tempo can overflow them.

@@ -333,6 +333,28 @@ TEST(MoogLadder, FullResonanceStaysBoundedOnNoise)
   }
 }
 
+// The runaway mark lies far above anything the ladder makes by itself: oscillating at
+// full resonance and fed +60 dBFS noise it never reaches it; absurd input does, and
+// only a Clear brings the ladder back.
+TEST(MoogLadder, RunsAwayOnlyOnAbsurdInput)
+{
+  for (double hz : {50.0, 1000.0, 18000.0})
+  {
+    MoogLadder ladder = MakeLadder(hz, 1.0, 48000.0);
+    Noise noise;
+    for (int i = 0; i < 96000; ++i)
+    {
+      ladder.Process(1000.0 * noise());
+      ASSERT_FALSE(ladder.HasRunAway()) << "cutoff " << hz << ", sample " << i;
+    }
+    for (int i = 0; i < 512; ++i)
+      ladder.Process(1e6);
+    EXPECT_TRUE(ladder.HasRunAway()) << "cutoff " << hz;
+    ladder.Clear();
+    EXPECT_FALSE(ladder.HasRunAway());
+  }
+}
+
 // --- OTAAllPass ------------------------------------------------------------
 
 namespace
@@ -424,6 +446,25 @@ TEST(OTAAllPass, StaysFiniteOnSilenceAndFullScaleNoise)
     for (int i = 0; i < 44100; ++i)
       peak = std::max(peak, std::abs(ap.Process(i < 22050 ? 0.0 : noise())));
     EXPECT_LT(peak, 10.0) << hz;
+  }
+}
+
+TEST(OTAAllPass, RunsAwayOnlyOnAbsurdInput)
+{
+  for (double hz : {10.0, 880.0, 18000.0})
+  {
+    OTAAllPass ap = MakeAllPass(hz, 48000.0);
+    Noise noise;
+    for (int i = 0; i < 48000; ++i)
+    {
+      ap.Process(1000.0 * noise());
+      ASSERT_FALSE(ap.HasRunAway()) << hz << " Hz, sample " << i;
+    }
+    for (int i = 0; i < 64; ++i)
+      ap.Process(1e6);
+    EXPECT_TRUE(ap.HasRunAway()) << hz << " Hz";
+    ap.Reset(48000.0);
+    EXPECT_FALSE(ap.HasRunAway());
   }
 }
 

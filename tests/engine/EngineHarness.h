@@ -52,6 +52,32 @@ public:
     mBuffers->Clear();
   }
 
+  // Deactivates, loads a factory preset when one is given (its key, as the plug-in's
+  // preset discovery names it), sets the parameters and activates again, at the rate
+  // and size of Open: a fresh start for the same instance, much cheaper than another.
+  void Restart(const ParamValues& params, const char* presetKey = nullptr)
+  {
+    const double sampleRate = Instance().SampleRate();
+    const uint32_t maxFrames = Instance().MaxFrames();
+    Instance().Deactivate();
+    if (presetKey)
+    {
+      const auto* presetLoad = Instance().Extension<clap_plugin_preset_load_t>(CLAP_EXT_PRESET_LOAD);
+      ASSERT_NE(presetLoad, nullptr);
+      ASSERT_TRUE(
+          presetLoad->from_location(Instance().Plugin(), CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, presetKey))
+          << "preset " << presetKey;
+      Instance().PumpMainThread();
+    }
+    for (const auto& [param, value] : params)
+      Set(param, value);
+    quorvel::host::OutputEventList unused;
+    ASSERT_TRUE(Instance().Flush(mEvents, unused)) << Instance().LastError().message;
+    mEvents.Clear();
+    ASSERT_TRUE(Instance().ActivateAndStart(sampleRate, maxFrames)) << Instance().LastError().message;
+    mBuffers->Clear();
+  }
+
   // The host, to be configured before Open.
   quorvel::host::Host& GetHost() { return mPlugin.GetHost(); }
   quorvel::host::PluginInstance& Instance() { return *mPlugin.Instance(); }

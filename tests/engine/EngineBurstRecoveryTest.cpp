@@ -1,0 +1,233 @@
+// Absurd but finite input, through the built module: one block of 1e30, one sample of it
+// (in blocks of one sample), one block of noise at +80 dBFS, amid ordinary noise, in the
+// default setting and every factory preset. Nothing latches: the output comes back to
+// what the same render without the burst makes, stays under full scale with the limiter
+// on and does not grow with it off.
+
+#include "EngineHarness.h"
+
+#include "plugin/QuorvelParams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace engine_test
+{
+namespace
+{
+
+constexpr double kRate = 48000.0;
+constexpr uint32_t kBlock = 512;
+constexpr int kBurstBlock = 24;                // half a second in
+constexpr int kBlocks = kBurstBlock + 1 + 282; // and three seconds after it
+constexpr double kNoisePeak = 0.25;            // -12 dBFS
+// Levels over half a second: the modulated settings move their level by more than 3 dB
+// within shorter windows, differently in two renders once a reset has parted them.
+constexpr uint32_t kWindow = 24000;
+constexpr double kBackWithinSeconds = 2.0;
+constexpr int kNumFactoryPresets = 27; // key 0, "Empty", is the default setting
+
+// Settings that take longer than kBackWithinSeconds for a reason of their own.
+struct OwnReason
+{
+  int preset;
+  const char* why;
+};
+constexpr OwnReason kOwnReasons[] = {
+    // A gate drives an ADSR that moves the cutoff (3) or the output gain (22): the burst
+    // opens the gate, and where the ordinary noise hovers between the gate's thresholds
+    // it stays open, as it does after a single block of -6 dBFS noise.
+    {3, "the burst opens the gate of the ADSR that moves the cutoff"},
+    // Its envelope follower, which moves the drive and both wet levels, releases with a
+    // time constant of 272 ms: from the input ceiling (+80 dBFS) down to its own ceiling
+    // (-5.6 dBFS) that takes 2.8 s.
+    {9, "its envelope follower releases from the burst's level"},
+    {22, "the burst opens the gate of the ADSR that moves the output gain"},
+    // Its phaser and chorus, moved by two synchronised LFOs, take another path after a
+    // disturbance than without it, level windows apart by more than 3 dB at times; after
+    // the engine's reset to the bit as after a block of NaN.
+    {25, "after the disturbance its modulated phaser and chorus take their own path"},
+};
+
+const char* OwnReasonOf(int preset)
+{
+  for (const OwnReason& r : kOwnReasons)
+    if (r.preset == preset)
+      return r.why;
+  return nullptr;
+}
+
+enum class Burst
+{
+  kNone,
+  kBlockOf1e30,
+  kSampleOf1e30,
+  kLoudNoise,
+};
+
+// A render of ordinary noise with the burst at kBurstBlock: both channels of the output.
+// With kSampleOf1e30 (and for the render without a burst that it is compared with,
+// sampleBlocks) that block goes through in blocks of one sample, the burst in its first.
+std::vector<double> Render(EngineHarness& h, Burst burst, bool sampleBlocks)
+{
+  Noise left(31, kNoisePeak), right(32, kNoisePeak), loud(33, 1e4);
+  std::vector<double> out;
+  out.reserve(2u * kBlocks * kBlock);
+  std::vector<double> outL(kBlock), outR(kBlock);
+  for (int block = 0; block < kBlocks; ++block)
+  {
+    left.Fill(h.In(0, 0), kBlock);
+    right.Fill(h.In(0, 1), kBlock);
+    if (block == kBurstBlock)
+    {
+      if (burst == Burst::kBlockOf1e30)
+      {
+        std::fill_n(h.In(0, 0), kBlock, 1e30);
+        std::fill_n(h.In(0, 1), kBlock, 1e30);
+      }
+      else if (burst == Burst::kLoudNoise)
+      {
+        loud.Fill(h.In(0, 0), kBlock);
+        loud.Fill(h.In(0, 1), kBlock);
+      }
+    }
+    if (block == kBurstBlock && sampleBlocks)
+    {
+      // One sample a block: the host's buffers start at the block's first sample.
+      std::vector<double> inL(h.In(0, 0), h.In(0, 0) + kBlock), inR(h.In(0, 1), h.In(0, 1) + kBlock);
+      if (burst == Burst::kSampleOf1e30)
+        inL[0] = inR[0] = 1e30;
+      for (uint32_t i = 0; i < kBlock; ++i)
+      {
+        h.In(0, 0)[0] = inL[i];
+        h.In(0, 1)[0] = inR[i];
+        h.Process(1);
+        outL[i] = h.Out(0)[0];
+        outR[i] = h.Out(1)[0];
+      }
+    }
+    else
+    {
+      h.Process(kBlock);
+      std::copy_n(h.Out(0), kBlock, outL.begin());
+      std::copy_n(h.Out(1), kBlock, outR.begin());
+    }
+    for (uint32_t i = 0; i < kBlock; ++i)
+    {
+      out.push_back(outL[i]);
+      out.push_back(outR[i]);
+    }
+  }
+  return out;
+}
+
+// Levels (RMS of both channels) of the windows after the burst block.
+std::vector<double> Levels(const std::vector<double>& out)
+{
+  std::vector<double> levels;
+  for (size_t start = 2u * (kBurstBlock + 1) * kBlock; start + 2u * kWindow <= out.size(); start += 2u * kWindow)
+  {
+    double sum = 0.0;
+    for (size_t i = start; i < start + 2u * kWindow; ++i)
+      sum += out[i] * out[i];
+    levels.push_back(std::sqrt(sum / (2.0 * kWindow)));
+  }
+  return levels;
+}
+
+struct Outcome
+{
+  double recoverySeconds = 0.0; // from the end of the burst block until it stays within 3 dB
+  double peakAfter = 0.0;       // the largest magnitude from the burst block on
+  bool grows = false;           // a window above the render without the burst louder than the one before
+  bool finite = true;
+};
+
+Outcome Compare(const std::vector<double>& burst, const std::vector<double>& clean)
+{
+  Outcome o;
+  for (size_t i = 2u * kBurstBlock * kBlock; i < burst.size(); ++i)
+  {
+    o.finite = o.finite && std::isfinite(burst[i]);
+    o.peakAfter = std::max(o.peakAfter, std::fabs(burst[i]));
+  }
+  const std::vector<double> a = Levels(burst), b = Levels(clean);
+  const double within = std::sqrt(2.0); // 3 dB
+  size_t settled = a.size();
+  while (settled > 0 && a[settled - 1] <= b[settled - 1] * within && a[settled - 1] >= b[settled - 1] / within)
+    --settled;
+  o.recoverySeconds = settled * kWindow / kRate;
+  // Growing: a window louder than every one before it since the burst (by more than
+  // 1 dB, which noise through a modulated setting can move), while it is too loud.
+  double loudest = a.empty() ? 0.0 : a[0];
+  for (size_t k = 1; k < a.size(); ++k)
+  {
+    if (a[k] > b[k] * within && a[k] > loudest * 1.122)
+      o.grows = true;
+    loudest = std::max(loudest, a[k]);
+  }
+  return o;
+}
+
+const char* Name(Burst burst)
+{
+  switch (burst)
+  {
+    case Burst::kBlockOf1e30: return "block of 1e30";
+    case Burst::kSampleOf1e30: return "sample of 1e30";
+    case Burst::kLoudNoise: return "+80 dBFS noise";
+    default: return "none";
+  }
+}
+
+// One factory preset a test, so that they run side by side; the default setting is key 0.
+class EngineBurstRecovery : public testing::TestWithParam<int>
+{};
+
+TEST_P(EngineBurstRecovery, ComesBackAfterAbsurdInput)
+{
+  const int preset = GetParam();
+  EngineHarness h;
+  h.Open(kStereo, {}, kRate, kBlock);
+  std::printf("preset  burst            limiter  back after (s)  peak after  grows\n");
+  for (bool limiter : {true, false})
+  {
+    const std::string key = std::to_string(preset);
+    const ParamValues params = {{kBrickwallLimit, limiter ? 1.0 : 0.0}};
+    std::vector<double> clean[2];
+    for (bool sampleBlocks : {false, true})
+    {
+      h.Restart(params, key.c_str());
+      clean[sampleBlocks] = Render(h, Burst::kNone, sampleBlocks);
+    }
+    for (Burst burst : {Burst::kBlockOf1e30, Burst::kSampleOf1e30, Burst::kLoudNoise})
+    {
+      const bool sampleBlocks = burst == Burst::kSampleOf1e30;
+      h.Restart(params, key.c_str());
+      const Outcome o = Compare(Render(h, burst, sampleBlocks), clean[sampleBlocks]);
+      const char* ownReason = OwnReasonOf(preset);
+      std::printf("%6d  %-15s  %-7s  %14.2f  %10.3g  %-5s  %s\n", preset, Name(burst), limiter ? "on" : "off",
+                  o.recoverySeconds, o.peakAfter, o.grows ? "GROWS" : "",
+                  ownReason && o.recoverySeconds > kBackWithinSeconds ? ownReason : "");
+      SCOPED_TRACE(testing::Message() << "preset " << preset << ", " << Name(burst) << ", limiter "
+                                      << (limiter ? "on" : "off"));
+      EXPECT_TRUE(o.finite);
+      if (!ownReason)
+      {
+        EXPECT_LE(o.recoverySeconds, kBackWithinSeconds);
+      }
+      if (limiter)
+        EXPECT_LE(o.peakAfter, 1.0);
+      else
+        EXPECT_FALSE(o.grows);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FactoryPresets, EngineBurstRecovery, testing::Range(0, kNumFactoryPresets));
+
+} // namespace
+} // namespace engine_test
