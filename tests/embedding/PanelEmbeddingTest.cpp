@@ -320,7 +320,7 @@ protected:
           differing.clear();
           for (size_t k = 0; k < knobs.size(); ++k)
             if (k >= now.size() || k >= expected.size() || now[k].empty() || now[k] != expected[k])
-              differing += " " + std::to_string(knobs[k].param);
+              differing.append(" ").append(std::to_string(knobs[k].param));
           return differing.empty();
         },
         std::chrono::seconds(20));
@@ -514,22 +514,22 @@ TEST_F(PanelInHost, TheGripsHighlightGoesWhenThePointerLeavesTheWindowFromIt)
   for (int scale : {1, 2})
   {
     WipeParent();
-    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(gui->set_scale(p, scale));
-    clap_window_t w{CLAP_WINDOW_API_X11, {}};
-    w.x11 = parent.Id();
-    ASSERT_TRUE(gui->set_parent(p, &w));
-    ASSERT_TRUE(gui->show(p));
+    ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id(), scale));
     const auto size = std::pair<uint32_t, uint32_t>(790 * scale, 350 * scale);
     ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == size; }, std::chrono::seconds(5))) << scale;
     // The grip's hit square, 38 logical pixels in the panel's bottom-right corner.
-    auto grip = [scale](const Picture& pic) { return Crop(pic, 751 * scale, 311 * scale, 39 * scale, 39 * scale); };
+    auto grip = [scale](const Picture& pic) { return Crop(pic, 751 * scale, 311 * scale, 38 * scale, 38 * scale); };
     Pointer(1800, 900); // off the editor at either scale
     const std::vector<uint32_t> idle = grip(FirstPicture());
     ASSERT_FALSE(idle.empty()) << scale;
 
     Pointer(780 * scale, 340 * scale);
-    ASSERT_TRUE(WaitFor([&] { return grip(GrabOnce()) != idle; }, std::chrono::seconds(20)))
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const std::vector<uint32_t> now = grip(GrabOnce());
+          return !now.empty() && now != idle;
+        },
+        std::chrono::seconds(20)))
         << "the grip never lit at scale " << scale;
     Pointer(1800, 900);
     EXPECT_TRUE(WaitFor([&] { return grip(GrabOnce()) == idle; }, std::chrono::seconds(20)))
