@@ -122,19 +122,26 @@ void Quorvel::OnIdle()
     SetDisplay<QuorvelRadialNeedleControl>(g, tag, slot(tag));
 
   // A knob turns with its modulation only while its stage runs; the output gain has no
-  // stage switch. The flags are read once per knob, whole bytes written by the engine.
-  auto on = [](const std::atomic<bool>& flag) { return flag.load(std::memory_order_relaxed); };
+  // stage switch. A switch counts as on while the engine ran its last block with it on
+  // and it is still on now. The engine sees a switch turned off only at its next block,
+  // which a host that has stopped processing never sends: meanwhile the knob must show
+  // its own value, not the snapshot's last position. A switch turned on waits for the
+  // engine, whose positions are new only once it has run with it. The engine's flags are
+  // whole bytes, the parameters' values whole atomics; each is read once per knob.
+  auto on = [this](const std::atomic<bool>& ran, int param) {
+    return ran.load(std::memory_order_relaxed) && mPendingValues[param] >= 0.5;
+  };
   auto motorized = [&](int tag) {
-    if (!on(mMotorizedOn))
+    if (!on(mMotorizedOn, kMotorizedKnobs))
       return false;
     switch (tag)
     {
-      case kTagCutoffKnob: return on(mFilterOn);
-      case kTagDriveKnob: return on(mDriveOn);
+      case kTagCutoffKnob: return on(mFilterOn, kCutoffFilterEnable);
+      case kTagDriveKnob: return on(mDriveOn, kDriveEnable);
       case kTagChorusWetKnob:
-      case kTagChorusDelayKnob: return on(mChorusOn);
+      case kTagChorusDelayKnob: return on(mChorusOn, kChorusEnable);
       case kTagOutputKnob: return true;
-      default: return on(mPhaserOn);
+      default: return on(mPhaserOn, kPhaserEnable);
     }
   };
   for (int tag = kTagCutoffKnob; tag <= kTagPhaserFreq3Knob; ++tag)

@@ -31,9 +31,9 @@ using linux_window::ToPixel;
 namespace
 {
 
-constexpr long kEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            ExposureMask | StructureNotifyMask | FocusChangeMask;
-static_assert(kEventMask == 0x22804F);
+constexpr long kEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | LeaveWindowMask |
+                            PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
+static_assert(kEventMask == 0x22806F);
 
 } // namespace
 
@@ -363,6 +363,13 @@ bool IGraphicsLinux::HandleXEvent(const XEvent& event)
     case ButtonPress: OnButtonPress(event); break;
     case ButtonRelease: OnButtonRelease(event); break;
     case MotionNotify: OnMotion(event); break;
+    case LeaveNotify:
+      // Motion stops at the window's edge, so only the leave tells the control last under
+      // the pointer that it has gone. A leave into a window inside this one is none; a
+      // drag keeps its control until the release, whose ungrab reports the leave anew.
+      if (event.xcrossing.detail != NotifyInferior && !GetCapturedControl())
+        OnMouseOut();
+      break;
     case FocusIn:
       if (x.mInputContext)
         XSetICFocus(x.mInputContext);

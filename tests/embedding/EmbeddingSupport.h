@@ -105,13 +105,15 @@ private:
   Window mWindow = 0;
 };
 
-// What a host does to open the plug-in's editor in its window: create, set_parent, show;
-// fails naming the first call the plug-in refuses.
+// What a host does to open the plug-in's editor in its window: create, set_scale when a
+// scale is given, set_parent, show; fails naming the first call the plug-in refuses.
 inline ::testing::AssertionResult ShowEditorIn(const clap_plugin_gui_t& gui, const clap_plugin_t* p,
-                                               unsigned long window)
+                                               unsigned long window, std::optional<double> scale = std::nullopt)
 {
   if (!gui.create(p, CLAP_WINDOW_API_X11, false))
     return ::testing::AssertionFailure() << "create refused";
+  if (scale && !gui.set_scale(p, *scale))
+    return ::testing::AssertionFailure() << "set_scale refused";
   clap_window_t w{CLAP_WINDOW_API_X11, {}};
   w.x11 = window;
   if (!gui.set_parent(p, &w))

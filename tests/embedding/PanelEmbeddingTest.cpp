@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,6 +88,52 @@ bool OnDisplay(int x, int y)
   return dx * dx + dy * dy <= kMeterRadius * kMeterRadius;
 }
 
+// A rectangle of a picture, row by row; empty when the picture does not hold it.
+std::vector<uint32_t> Crop(const Picture& pic, int left, int top, int width, int height)
+{
+  std::vector<uint32_t> pixels;
+  if (left < 0 || top < 0 || left + width > pic.width || top + height > pic.height)
+    return pixels;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x)
+      pixels.push_back(pic.At(x, y));
+  return pixels;
+}
+
+// The knobs that turn with their modulation while the motor runs, as the panel places them.
+struct MotorizedKnob
+{
+  clap_id param;
+  int x, y, width, height;
+
+  int CentreX() const { return x + width / 2; }
+  int CentreY() const { return y + height / 2; }
+};
+
+std::vector<MotorizedKnob> MotorizedKnobs()
+{
+  std::vector<MotorizedKnob> knobs;
+  for (const quorvel::panel::ParamRow& row : quorvel::panel::kParamControls)
+    if (row.kind == quorvel::panel::EKind::kMotorizedKnob)
+    {
+      const auto& strip = quorvel::art::kStrips[row.strip];
+      knobs.push_back({static_cast<clap_id>(row.param), static_cast<int>(row.x), static_cast<int>(row.y), strip.width,
+                       strip.height});
+    }
+  return knobs;
+}
+
+// Each motorized knob's pixels, in the order of MotorizedKnobs().
+using KnobPictures = std::vector<std::vector<uint32_t>>;
+
+KnobPictures KnobsIn(const Picture& pic)
+{
+  KnobPictures knobs;
+  for (const MotorizedKnob& k : MotorizedKnobs())
+    knobs.push_back(Crop(pic, k.x, k.y, k.width, k.height));
+  return knobs;
+}
+
 int ChangedAwayFromDisplays(const Picture& a, const Picture& b)
 {
   int changed = 0;
@@ -144,14 +192,34 @@ protected:
     {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       Picture now = GrabOnce();
-      // The window is black until its first frame.
-      const bool drawn = !now.pixels.empty() && std::any_of(now.pixels.begin(), now.pixels.end(),
-                                                            [&](uint32_t px) { return px != now.pixels[0]; });
-      if (drawn && now.pixels == last.pixels)
+      if (Drawn(now) && now.pixels == last.pixels)
         return now;
       last = std::move(now);
     }
     return last;
+  }
+
+  // The window is of one colour until its first frame.
+  static bool Drawn(const Picture& pic)
+  {
+    return !pic.pixels.empty() &&
+           std::any_of(pic.pixels.begin(), pic.pixels.end(), [&](uint32_t px) { return px != pic.pixels[0]; });
+  }
+
+  // Paints the host's window in one colour. A new editor window shows what lay below it
+  // until its first frame: an earlier editor's last picture must not pass for its own.
+  void WipeParent()
+  {
+    XSetWindowBackground(mDisplay, parent.Id(), 0xff00ff);
+    XClearWindow(mDisplay, parent.Id());
+    XSync(mDisplay, False);
+  }
+
+  // The first picture of an editor opened in a wiped window.
+  Picture FirstPicture()
+  {
+    EXPECT_TRUE(WaitFor([&] { return Drawn(GrabOnce()); }, std::chrono::seconds(20))) << "the editor never drew";
+    return Grab();
   }
 
   // The same once the window shows something other than before, which a loaded machine
@@ -192,6 +260,84 @@ protected:
   {
     XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
     XSync(mDisplay, False);
+  }
+
+  // Every motorized knob's parameter at the same fraction of its range.
+  std::map<clap_id, double> KnobsAt(double fraction)
+  {
+    std::map<clap_id, double> values;
+    for (const MotorizedKnob& k : MotorizedKnobs())
+    {
+      const auto info = instance().ParamInfo(k.param);
+      EXPECT_TRUE(info.has_value());
+      if (info)
+        values[k.param] = info->min_value + fraction * (info->max_value - info->min_value);
+    }
+    return values;
+  }
+
+  // What the motorized knobs look like in a fresh editor of an instance that never
+  // processed, at each set of values.
+  std::vector<KnobPictures> FreshKnobs(const std::vector<std::map<clap_id, double>>& valueSets)
+  {
+    std::vector<KnobPictures> pictures;
+    ThreadCheckedPlugin fresh;
+    EXPECT_TRUE(fresh.Open(QUORVEL_MODULE_PATH)) << fresh.LastError().message;
+    const auto* freshGui = fresh->Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
+    if (!freshGui)
+      return pictures;
+    for (const auto& values : valueSets)
+    {
+      EXPECT_TRUE(Flush(*fresh.Instance(), values));
+      WipeParent();
+      EXPECT_TRUE(ShowEditorIn(*freshGui, fresh->Plugin(), parent.Id()));
+      EXPECT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); },
+                          std::chrono::seconds(5)));
+      pictures.push_back(KnobsIn(FirstPicture()));
+      freshGui->destroy(fresh->Plugin());
+    }
+    return pictures;
+  }
+
+  // Parameter changes from a host that is not processing.
+  static bool Flush(quorvel::host::PluginInstance& to, const std::map<clap_id, double>& values)
+  {
+    quorvel::host::InputEventList in;
+    for (const auto& [param, value] : values)
+      in.AddParamValue(0, param, value);
+    quorvel::host::OutputEventList out;
+    return to.Flush(in, out);
+  }
+
+  // Waits for every motorized knob to look as given; names those that never did.
+  void ExpectKnobsShow(const KnobPictures& expected, const char* when)
+  {
+    const std::vector<MotorizedKnob> knobs = MotorizedKnobs();
+    std::string differing;
+    const bool same = WaitFor(
+        [&] {
+          const KnobPictures now = KnobsIn(GrabOnce());
+          differing.clear();
+          for (size_t k = 0; k < knobs.size(); ++k)
+            if (k >= now.size() || k >= expected.size() || now[k].empty() || now[k] != expected[k])
+              differing.append(" ").append(std::to_string(knobs[k].param));
+          return differing.empty();
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(same) << when << ", the knobs of parameters" << differing << " differ from a fresh editor's";
+  }
+
+  // Whether the pointer is free to grab: the editor has handled the release that ends its
+  // own grab. The test's grab also leaves any older grab time behind, so that the editor
+  // cannot end a later press's grab with a release it handles late.
+  bool PointerFree()
+  {
+    if (XGrabPointer(mDisplay, DefaultRootWindow(mDisplay), False, 0, GrabModeAsync, GrabModeAsync, 0, 0,
+                     CurrentTime) != GrabSuccess)
+      return false;
+    XUngrabPointer(mDisplay, CurrentTime);
+    XSync(mDisplay, False);
+    return true;
   }
 
   // Blocks of a loud square wave, or of silence; answers the parameter events the plug-in sent.
@@ -301,6 +447,95 @@ TEST_F(PanelInHost, APresetLoadedByTheHostMovesTheKnobs)
   const Picture after = GrabChangedFrom(before);
   EXPECT_GT(ChangedAwayFromDisplays(before, after), 0) << "no knob or switch moved";
   gui->destroy(p);
+}
+
+// A host that stops processing sends no more blocks, so the engine's own flags stay as
+// the last block left them; the knobs must still show their values once the motor is
+// off, follow the host and the pointer, and do so again in a new editor.
+TEST_F(PanelInHost, WithProcessingStoppedAndTheMotorOffEveryModulatedKnobShowsItsValue)
+{
+  const std::map<clap_id, double> fromHost = KnobsAt(0.3), fromHostAgain = KnobsAt(0.65), lowest = KnobsAt(0.0);
+  const std::vector<KnobPictures> fresh = FreshKnobs({fromHost, fromHostAgain, lowest});
+  ASSERT_EQ(fresh.size(), 3u);
+
+  Embed(parent);
+  // The motor on with every stage running and the knobs high; the phaser's three turn with LFO 2.
+  quorvel::host::InputEventList in;
+  for (const auto& [param, value] : KnobsAt(0.9))
+    in.AddParamValue(0, param, value);
+  for (clap_id param : {kMotorizedKnobs, kCutoffFilterEnable, kDriveEnable, kChorusEnable, kPhaserEnable})
+    in.AddParamValue(0, param, 1.0);
+  Process(8, 0.0, &in);
+  instance().StopProcessing();
+
+  // The host moves every knob, then the user switches the motor off on the panel.
+  ASSERT_TRUE(Flush(instance(), fromHost));
+  const auto& motorButton = quorvel::art::kStrips[quorvel::panel::kStripMotorButton];
+  const quorvel::panel::ParamRow& motorSwitch = quorvel::panel::kParamControls[0];
+  ASSERT_EQ(motorSwitch.param, kMotorizedKnobs);
+  Grab(); // the editor draws, so its display loop takes input
+  Pointer(static_cast<int>(motorSwitch.x) + motorButton.width / 2,
+          static_cast<int>(motorSwitch.y) + motorButton.height / 2);
+  Button(true);
+  Button(false);
+  ASSERT_TRUE(WaitFor([&] { return *instance().ParamValue(kMotorizedKnobs) == 0.0; }, std::chrono::seconds(10)));
+  ExpectKnobsShow(fresh[0], "with the motor switched off");
+
+  ASSERT_TRUE(Flush(instance(), fromHostAgain));
+  ExpectKnobsShow(fresh[1], "after the host's change");
+
+  // Each knob dragged down well past the bottom of its travel, one after the other as a
+  // hand would: the next press only once the editor has let go of the pointer.
+  for (const MotorizedKnob& k : MotorizedKnobs())
+  {
+    Pointer(k.CentreX(), k.CentreY());
+    Button(true);
+    for (int dy = 20; dy <= 400; dy += 20)
+      Pointer(k.CentreX(), k.CentreY() + dy);
+    Button(false);
+    EXPECT_TRUE(
+        WaitFor([&] { return *instance().ParamValue(k.param) == lowest.at(k.param); }, std::chrono::seconds(10)))
+        << "parameter " << k.param << " not dragged to its lowest";
+    EXPECT_TRUE(WaitFor([&] { return PointerFree(); }, std::chrono::seconds(10)));
+  }
+  ExpectKnobsShow(fresh[2], "after the drags");
+
+  gui->destroy(p);
+  WipeParent();
+  Embed(parent);
+  ExpectKnobsShow(fresh[2], "in a reopened editor");
+  gui->destroy(p);
+}
+
+// Motion stops at the window's edge; the grip lit by the pointer goes dark once the
+// pointer has left the window, at either screen scale.
+TEST_F(PanelInHost, TheGripsHighlightGoesWhenThePointerLeavesTheWindowFromIt)
+{
+  for (int scale : {1, 2})
+  {
+    WipeParent();
+    ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id(), scale));
+    const auto size = std::pair<uint32_t, uint32_t>(790 * scale, 350 * scale);
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == size; }, std::chrono::seconds(5))) << scale;
+    // The grip's hit square, 38 logical pixels in the panel's bottom-right corner.
+    auto grip = [scale](const Picture& pic) { return Crop(pic, 751 * scale, 311 * scale, 38 * scale, 38 * scale); };
+    Pointer(1800, 900); // off the editor at either scale
+    const std::vector<uint32_t> idle = grip(FirstPicture());
+    ASSERT_FALSE(idle.empty()) << scale;
+
+    Pointer(780 * scale, 340 * scale);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const std::vector<uint32_t> now = grip(GrabOnce());
+          return !now.empty() && now != idle;
+        },
+        std::chrono::seconds(20)))
+        << "the grip never lit at scale " << scale;
+    Pointer(1800, 900);
+    EXPECT_TRUE(WaitFor([&] { return grip(GrabOnce()) == idle; }, std::chrono::seconds(20)))
+        << "the grip stayed lit at scale " << scale;
+    gui->destroy(p);
+  }
 }
 
 // Two tests, not one loop after the other, so that the two halves run side by side.

@@ -81,12 +81,7 @@ protected:
     p = instance().Plugin();
     scale = GetParam();
 
-    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE(gui->set_scale(p, scale));
-    clap_window_t w{CLAP_WINDOW_API_X11, {}};
-    w.x11 = parent.Id();
-    ASSERT_TRUE(gui->set_parent(p, &w));
-    ASSERT_TRUE(gui->show(p));
+    ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id(), scale));
     const auto size = std::pair<uint32_t, uint32_t>(Px(790), Px(350));
     ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == size; }, kLimit));
     editor = parent.EditorWindow();

@@ -29,8 +29,10 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 extern "C" const clap_plugin_entry_t clap_entry;
@@ -62,7 +64,7 @@ public:
     mPlugin = factory->create_plugin(factory, mHost.Record(), kPluginId);
     EXPECT_TRUE(mPlugin->init(mPlugin));
     EXPECT_TRUE(mPlugin->activate(mPlugin, 48000.0, 1, kBlock));
-    EXPECT_TRUE(mPlugin->start_processing(mPlugin));
+    Start();
     mBuffers = std::make_unique<AudioBuffers>(SampleFormat::kFloat64, quorvel::host::PortChannels{{2}, {2}}, kBlock);
     mBuffers->Clear();
     // The editor as the plug-in makes it, drawn headless instead of into a window.
@@ -73,7 +75,7 @@ public:
   ~HostedPanel()
   {
     mQuorvel->CloseWindow();
-    mPlugin->stop_processing(mPlugin);
+    Stop();
     mPlugin->deactivate(mPlugin);
     mPlugin->destroy(mPlugin);
     clap_entry.deinit();
@@ -100,11 +102,36 @@ public:
     EXPECT_NE(mPlugin->process(mPlugin, &process), CLAP_PROCESS_ERROR);
   }
 
+  // The host's transport stopped and started again: no blocks in between.
+  void Stop()
+  {
+    if (std::exchange(mProcessing, false))
+      mPlugin->stop_processing(mPlugin);
+  }
+  void Start()
+  {
+    if (!mProcessing)
+      mProcessing = mPlugin->start_processing(mPlugin);
+    EXPECT_TRUE(mProcessing);
+  }
+
+  // Parameter changes as a host that is not processing sends them.
+  void Flush(const std::map<clap_id, double>& changes)
+  {
+    quorvel::host::InputEventList in;
+    for (const auto& [param, value] : changes)
+      in.AddParamValue(0, param, value);
+    quorvel::host::OutputEventList out;
+    const auto* params = static_cast<const clap_plugin_params_t*>(mPlugin->get_extension(mPlugin, CLAP_EXT_PARAMS));
+    params->flush(mPlugin, in.Events(), out.Events());
+  }
+
 private:
   quorvel::host::Host mHost;
   const clap_plugin_t* mPlugin = nullptr;
   Quorvel* mQuorvel = nullptr;
   std::unique_ptr<AudioBuffers> mBuffers;
+  bool mProcessing = false;
 };
 
 // The class each tag must find.
@@ -315,6 +342,61 @@ TEST(Panel, MotorizationFollowsTheStageSwitches)
           << "tag " << tag << " with motorized " << c.motorized << " filter " << c.filter << " drive " << c.drive
           << " chorus " << c.chorus << " phaser " << c.phaser;
   }
+}
+
+// While the host processes nothing the engine's flags keep what its last block ran. A
+// switch turned off stops its knobs' motors at the next tick all the same, so that they
+// show their own values; one turned on waits for the engine, whose positions are only
+// then new.
+TEST(Panel, WithTheHostStoppedASwitchTurnedOffStopsItsKnobsMotorsAtOnce)
+{
+  const std::map<clap_id, double> allOn = {
+      {kMotorizedKnobs, 1}, {kCutoffFilterEnable, 1}, {kDriveEnable, 1}, {kChorusEnable, 1}, {kPhaserEnable, 1}};
+  const std::set<int> everyKnob = {kTagCutoffKnob,      kTagDriveKnob,       kTagChorusWetKnob,
+                                   kTagChorusDelayKnob, kTagOutputKnob,      kTagPhaserWetKnob,
+                                   kTagPhaserFreq1Knob, kTagPhaserFreq2Knob, kTagPhaserFreq3Knob};
+  struct Case
+  {
+    clap_id param;
+    std::set<int> stopped;
+  };
+  const Case cases[] = {
+      {kMotorizedKnobs, everyKnob},
+      {kCutoffFilterEnable, {kTagCutoffKnob}},
+      {kDriveEnable, {kTagDriveKnob}},
+      {kChorusEnable, {kTagChorusWetKnob, kTagChorusDelayKnob}},
+      {kPhaserEnable, {kTagPhaserWetKnob, kTagPhaserFreq1Knob, kTagPhaserFreq2Knob, kTagPhaserFreq3Knob}},
+  };
+  HostedPanel panel;
+  IGraphics& g = panel.Open();
+  auto motorized = [&g](int tag) {
+    return static_cast<QuorvelMotorizedKnobControl*>(g.GetControlWithTag(tag))->IsMotorized();
+  };
+  for (const Case& c : cases)
+  {
+    panel.Start();
+    panel.Process(allOn);
+    panel.Stop();
+    panel.Flush({{c.param, 0}});
+    panel.Plug().OnIdle();
+    for (int tag : everyKnob)
+      EXPECT_EQ(motorized(tag), !c.stopped.contains(tag)) << "tag " << tag << " with parameter " << c.param << " off";
+  }
+
+  std::map<clap_id, double> motorOff = allOn;
+  motorOff[kMotorizedKnobs] = 0;
+  panel.Start();
+  panel.Process(motorOff);
+  panel.Stop();
+  panel.Flush({{kMotorizedKnobs, 1}});
+  panel.Plug().OnIdle();
+  for (int tag : everyKnob)
+    EXPECT_FALSE(motorized(tag)) << "tag " << tag << " turned before the engine ran";
+  panel.Start();
+  panel.Process();
+  panel.Plug().OnIdle();
+  for (int tag : everyKnob)
+    EXPECT_TRUE(motorized(tag)) << "tag " << tag << " once the engine ran";
 }
 
 TEST(Panel, WithNoEditorTheIdleHookTouchesNothing)

@@ -13,6 +13,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -469,6 +470,51 @@ TEST_F(EditorInput, ReleasingTheCaptureUngrabsThePointer)
   XUngrabPointer(d, CurrentTime);
   XTestFakeButtonEvent(d, 1, False, 0);
   XSync(d, False);
+}
+
+// Motion stops at the window's edge: only the leave tells the control last under the
+// pointer that the pointer has gone, whether it left at once or at the end of a drag.
+TEST(EditorHover, LeavingTheWindowEndsTheHover)
+{
+  TestHost host;
+  Display* d = host.display();
+  const Window parent = host.MakeParent();
+  TestDelegate delegate;
+  delegate.mouseOver = true;
+  IGraphicsLinux editor(delegate, 790, 350, 1000, 1.f);
+  const Window window = XWindowOf(editor.OpenWindow(reinterpret_cast<void*>(parent)));
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(host.WaitForPixel(window, 150, 150, RGB(kBlue)));
+  const SwatchControl& swatch = *delegate.swatchA;
+  auto count = [&swatch](const char* kind) {
+    const std::vector<SeenEvent> seen = swatch.Events();
+    return std::count_if(seen.begin(), seen.end(), [kind](const SeenEvent& e) { return e.kind == kind; });
+  };
+  auto pointer = [d](int x, int y) {
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XSync(d, False);
+  };
+  auto button = [d](bool press) {
+    XTestFakeButtonEvent(d, 1, press ? True : False, CurrentTime);
+    XSync(d, False);
+  };
+  for (bool held : {false, true})
+  {
+    const auto overs = count("over");
+    const auto outs = count("out");
+    pointer(150, 150);
+    ASSERT_TRUE(WaitFor([&] { return count("over") > overs; }, 10s)) << (held ? "held" : "straight");
+    if (held)
+    {
+      button(true);
+      ASSERT_TRUE(WaitFor([&] { return count("down") > 0; }, 10s));
+    }
+    pointer(1200, 600); // outside the editor, over the host's window
+    if (held)
+      button(false);
+    EXPECT_TRUE(WaitFor([&] { return count("out") > outs; }, 10s)) << (held ? "after a drag" : "straight out");
+  }
+  editor.CloseWindow();
 }
 
 TEST(EditorInputClosed, CursorCallsOnAClosedWindowMakeNoXCall)

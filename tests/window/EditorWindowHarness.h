@@ -31,7 +31,7 @@ using namespace iplug::igraphics;
 // An input event as a control saw it.
 struct SeenEvent
 {
-  std::string kind; // "down", "up", "drag", "dbl", "wheel", "keydown", "keyup"
+  std::string kind; // "down", "up", "drag", "dbl", "wheel", "keydown", "keyup", "over", "out"
   float x = 0.f;
   float y = 0.f;
   float dX = 0.f; // drag movement, or the wheel's delta
@@ -67,6 +67,17 @@ public:
   void OnMouseWheel(float x, float y, const IMouseMod& mod, float delta) override
   {
     Record({"wheel", x, y, delta, 0, mod, {}});
+  }
+  // Hover reaches a control only where the layout turned mouse-over reporting on.
+  void OnMouseOver(float x, float y, const IMouseMod& mod) override
+  {
+    Record({"over", x, y, 0, 0, mod, {}});
+    IControl::OnMouseOver(x, y, mod);
+  }
+  void OnMouseOut() override
+  {
+    Record({"out", 0, 0, 0, 0, {}, {}});
+    IControl::OnMouseOut();
   }
   bool OnKeyDown(float x, float y, const IKeyPress& key) override
   {
@@ -141,6 +152,7 @@ public:
   {
     mMakeGraphicsFunc = [this] { return MakeGraphics(*this, 790, 350, 60, mDrawScale); };
     mLayoutFunc = [this](IGraphics* g) {
+      g->EnableMouseOver(mouseOver);
       g->AttachControl(new PanelControl(IRECT(0.f, 0.f, 790.f, 350.f)));
       swatchA = static_cast<SwatchControl*>(g->AttachControl(new SwatchControl(kSwatchA, kBlue, kRed)));
       swatchB = static_cast<SwatchControl*>(g->AttachControl(new SwatchControl(kSwatchB, kGreen, kRed)));
@@ -149,6 +161,7 @@ public:
   }
 
   float mDrawScale = 1.f;
+  bool mouseOver = false;
   SwatchControl* swatchA = nullptr;
   SwatchControl* swatchB = nullptr;
   int layouts = 0;
