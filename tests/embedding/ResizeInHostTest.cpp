@@ -20,7 +20,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -202,22 +201,6 @@ protected:
     return pic;
   }
 
-  static void Dump(const Picture& pic, const std::string& name)
-  {
-    if (pic.pixels.empty())
-    {
-      fprintf(stderr, "%s empty\n", name.c_str());
-      return;
-    }
-    std::vector<uint32_t> px = pic.pixels;
-    for (auto& v : px)
-      v |= 0xff000000u;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(px.data()), CAIRO_FORMAT_ARGB32, pic.width, pic.height, pic.width * 4);
-    cairo_surface_write_to_png(surface, ("/tmp/i32a/" + name + ".png").c_str());
-    cairo_surface_destroy(surface);
-  }
-
   // Waits until the editor's window shows what a fresh editor at the size shows.
   ::testing::AssertionResult ShowsAsFresh(Size size, double screenScale)
   {
@@ -225,8 +208,6 @@ protected:
     Picture seen;
     if (WaitFor([&] { return Differing(seen = GrabEditor(parent), expected) == 0; }, kLimit))
       return ::testing::AssertionSuccess();
-    Dump(seen, "seen-" + Name(size));
-    Dump(expected, "expected-" + Name(size));
     return ::testing::AssertionFailure() << "at " << Name(size) << " the window (" << seen.width << "x" << seen.height
                                          << ") differs from a fresh editor in " << Differing(seen, expected)
                                          << " pixels";
