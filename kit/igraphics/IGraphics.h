@@ -133,9 +133,10 @@ public:
   // Ends a drag resize: the flag clears, every control gets OnRescale, all dirty.
   virtual void EndDragResize();
   // The host's scale factor: an open value entry or menu is dismissed, the
-  // factor stored, the delegate hears the pixel size, the window follows, controls get OnRescale, all dirty, surfaces remade. A
-  // factor above kMaxScreenScale, not finite or not positive is ignored; the
-  // draw scale comes down when the window would exceed its limits.
+  // factor stored, the delegate hears the pixel size, the window follows,
+  // controls get OnRescale, all dirty, surfaces remade. A factor above
+  // kMaxScreenScale, not finite or not positive is ignored; the draw scale
+  // comes down when the window would exceed its limits.
   virtual void SetScreenScale(float scale);
 
   bool GetResizingInProcess() const { return mResizingInProcess; }
