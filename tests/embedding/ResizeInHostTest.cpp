@@ -8,6 +8,7 @@
 // while the host changes the size or the scale is closed by the change.
 #include "HostedQuorvel.h"
 #include "WaitFor.h"
+#include "editor/PanelLayout.h"
 #include "tools/host/Host.h"
 #include "tools/host/PluginInstance.h"
 
@@ -53,14 +54,35 @@ struct Picture
   std::vector<uint32_t> pixels;
 };
 
-// Pixels that differ; every pixel of the larger when the sizes differ.
-int Differing(const Picture& a, const Picture& b)
+// Whether a logical panel pixel lies on an LED's glow, a needle meter or a marker's circle:
+// those take their first state from the instance's timer after the editor opens, which on
+// a loaded machine may come after a fresh editor's first frame.
+bool OnDisplay(float x, float y)
+{
+  constexpr float kGlowSize = 30.f, kMeterWidth = 160.f, kMeterHeight = 108.f, kMeterRadius = 92.f;
+  for (const auto& led : quorvel::panel::kLEDs)
+    if (x >= led.x - 1 && x < led.x + kGlowSize + 1 && y >= led.y - 1 && y < led.y + kGlowSize + 1)
+      return true;
+  for (const auto& meter : quorvel::panel::kMeters)
+    if (x >= meter.x - 1 && x < meter.x + kMeterWidth + 1 && y >= meter.y - 1 && y < meter.y + kMeterHeight + 1)
+      return true;
+  const float dx = x - quorvel::panel::kMarkerCentreX, dy = y - quorvel::panel::kMarkerCentreY;
+  return dx * dx + dy * dy <= (kMeterRadius + 1) * (kMeterRadius + 1);
+}
+
+// Pixels that differ away from the displays; every pixel of the larger when the sizes
+// differ. total is the panel's window pixels per logical pixel.
+int Differing(const Picture& a, const Picture& b, float total = 1.f)
 {
   if (a.width != b.width || a.height != b.height)
     return std::max(a.width * a.height, b.width * b.height);
   int n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i)
-    n += a.pixels[i] != b.pixels[i];
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+    {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
+      n += a.pixels[i] != b.pixels[i] && !OnDisplay((x + 0.5f) / total, (y + 0.5f) / total);
+    }
   return n;
 }
 
@@ -205,11 +227,15 @@ protected:
   ::testing::AssertionResult ShowsAsFresh(Size size, double screenScale)
   {
     const Picture& expected = Fresh(size, screenScale);
+    // The panel fills a size that a scale fits; one that none fits has it at scale 1.
+    const float fitted = static_cast<float>(size.first) / 790.f;
+    const float total =
+        std::abs(fitted - static_cast<float>(size.second) / 350.f) < 0.01f ? fitted : static_cast<float>(screenScale);
     Picture seen;
-    if (WaitFor([&] { return Differing(seen = GrabEditor(parent), expected) == 0; }, kLimit))
+    if (WaitFor([&] { return Differing(seen = GrabEditor(parent), expected, total) == 0; }, kLimit))
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "at " << Name(size) << " the window (" << seen.width << "x" << seen.height
-                                         << ") differs from a fresh editor in " << Differing(seen, expected)
+                                         << ") differs from a fresh editor in " << Differing(seen, expected, total)
                                          << " pixels";
   }
 
@@ -412,7 +438,7 @@ TEST_P(EditorResizeAtScale, AValueEntryOrMenuOpenDuringAHostsChangeIsClosedByIt)
   {
     SCOPED_TRACE(c.name);
     ShiftClick(c.x * s, c.y * s);
-    ASSERT_TRUE(WaitFor([&] { return Differing(GrabEditor(parent), Fresh(opening, scale)) > 0; }, kLimit))
+    ASSERT_TRUE(WaitFor([&] { return Differing(GrabEditor(parent), Fresh(opening, scale), s) > 0; }, kLimit))
         << "nothing opened";
     c.change();
     EXPECT_TRUE(ShowsAsFresh(c.size, c.screen));
