@@ -100,8 +100,7 @@ IPlugCLAP::IPlugCLAP(const InstanceInfo& info, const Config& config)
     mOutputPtrs(static_cast<size_t>(MaxNChannels(kOutput)), nullptr),
     mGui(*this, config.plugHasUI, config.plugHostResize, config.plugWidth, config.plugHeight,
          [this](uint32_t width, uint32_t height) {
-           if (canUseHostGui())
-             hostGui()->request_resize(host(), width, height);
+           return !canUseHostGui() || hostGui()->request_resize(host(), width, height);
          })
 {}
 

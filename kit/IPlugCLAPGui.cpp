@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace iplug
 {
@@ -17,8 +18,10 @@ IPlugCLAPGui::IPlugCLAPGui(igraphics::IGEditorDelegate& editor, bool hasUI, bool
     mHasUI(hasUI),
     mHostCanResize(hostCanResize),
     mRequestResize(std::move(requestResize)),
-    mEditorWidth(static_cast<uint32_t>(std::max(width, 0))),
-    mEditorHeight(static_cast<uint32_t>(std::max(height, 0)))
+    mPanelWidth(std::max(width, 0)),
+    mPanelHeight(std::max(height, 0)),
+    mEditorWidth(static_cast<uint32_t>(mPanelWidth)),
+    mEditorHeight(static_cast<uint32_t>(mPanelHeight))
 {}
 
 bool IPlugCLAPGui::IsApiSupported(const char* api, bool isFloating) const
@@ -48,8 +51,43 @@ bool IPlugCLAPGui::SetScale(double scale)
   // screen shows and no memory holds.
   if (!mHasUI || !std::isfinite(scale) || !(scale > 0.0) || scale > igraphics::IGraphics::kMaxScreenScale)
     return false;
+  {
+    std::lock_guard lock(mMutex);
+    mSizeRefused = false;
+  }
   mEditor.SetScreenScale(static_cast<float>(scale));
+  bool refit = false;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  {
+    std::lock_guard lock(mMutex);
+    if (mGUIWindowOpen)
+    {
+      // The host refused the window the new scale asked for: the editor fits itself
+      // into the size the host gave it instead.
+      refit = std::exchange(mSizeRefused, false);
+      width = mEditorWidth;
+      height = mEditorHeight;
+    }
+    else if (!mGUISizePending)
+    {
+      // So that get_size answers the size the next editor will open at.
+      int w = 0;
+      int h = 0;
+      mEditor.GetNextWindowSize(mPanelWidth, mPanelHeight, w, h);
+      mEditorWidth = static_cast<uint32_t>(w);
+      mEditorHeight = static_cast<uint32_t>(h);
+    }
+  }
+  if (refit)
+    FitToHostSize(width, height);
   return true;
+}
+
+void IPlugCLAPGui::FitToHostSize(uint32_t width, uint32_t height)
+{
+  mEditor.OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT_MAX)),
+                               static_cast<int>(std::min<uint32_t>(height, INT_MAX)));
 }
 
 bool IPlugCLAPGui::Show()
@@ -118,8 +156,7 @@ bool IPlugCLAPGui::SetSize(uint32_t width, uint32_t height)
     mEditorWidth = width;
     mEditorHeight = height;
   }
-  mEditor.OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT_MAX)),
-                               static_cast<int>(std::min<uint32_t>(height, INT_MAX)));
+  FitToHostSize(width, height);
   return true;
 }
 
@@ -151,26 +188,31 @@ bool IPlugCLAPGui::OpenGUIWindow()
   {
     std::lock_guard lock(mMutex);
     parent = mGUIParentWindow;
+    mSizeRefused = false;
   }
   // Closes any editor, builds one at the remembered size and scale and maps it.
   const bool open = mEditor.OpenWindow(parent) != nullptr;
-  bool applyPending = false;
+  bool fit = false;
   uint32_t width = 0;
   uint32_t height = 0;
   {
     std::lock_guard lock(mMutex);
     mGUIWindowOpen = open;
+    // A pending host size, or the host's size when it refused the one the editor
+    // opened at.
+    fit = open && (mGUISizePending || mSizeRefused);
     if (open && mGUISizePending)
     {
-      mGUISizePending = false;
-      mEditorWidth = width = mPendingGUIWidth;
-      mEditorHeight = height = mPendingGUIHeight;
-      applyPending = true;
+      mEditorWidth = mPendingGUIWidth;
+      mEditorHeight = mPendingGUIHeight;
     }
+    mGUISizePending = mGUISizePending && !open;
+    mSizeRefused = false;
+    width = mEditorWidth;
+    height = mEditorHeight;
   }
-  if (applyPending)
-    mEditor.OnParentWindowResize(static_cast<int>(std::min<uint32_t>(width, INT_MAX)),
-                                 static_cast<int>(std::min<uint32_t>(height, INT_MAX)));
+  if (fit)
+    FitToHostSize(width, height);
   return open;
 }
 
@@ -186,13 +228,21 @@ bool IPlugCLAPGui::EditorResize(int width, int height)
   const auto h = static_cast<uint32_t>(height);
   if (w == mEditorWidth && h == mEditorHeight)
     return true;
+  const uint32_t hostWidth = mEditorWidth;
+  const uint32_t hostHeight = mEditorHeight;
   mGUIResizingFromPlugin = true;
   mEditorWidth = w;
   mEditorHeight = h;
-  if (mRequestResize)
-    mRequestResize(w, h);
+  const bool accepted = !mRequestResize || mRequestResize(w, h);
   mGUIResizingFromPlugin = false;
-  return true;
+  // A refusal is final: the editor stays at the host's size.
+  if (!accepted)
+  {
+    mEditorWidth = hostWidth;
+    mEditorHeight = hostHeight;
+    mSizeRefused = true;
+  }
+  return accepted;
 }
 
 bool IPlugCLAPGui::IsWindowOpen() const

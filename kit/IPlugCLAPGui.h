@@ -33,8 +33,8 @@ class IGEditorDelegate;
 class IPlugCLAPGui
 {
 public:
-  // Asks the host for a new window size; answer ignored. Any thread.
-  using RequestResizeFunc = std::function<void(uint32_t width, uint32_t height)>;
+  // Asks the host for a new window size; false when the host refused it. Any thread.
+  using RequestResizeFunc = std::function<bool(uint32_t width, uint32_t height)>;
 
   IPlugCLAPGui(igraphics::IGEditorDelegate& editor, bool hasUI, bool hostCanResize, int width, int height,
                RequestResizeFunc requestResize);
@@ -58,13 +58,16 @@ public:
   // when the window fails to open. Main thread.
   bool WindowAttach(void* parent);
 
-  // The editor took a new window size (main or display thread).
+  // The editor asks for a new window size (main or display thread); false when the host
+  // refused it, and the editor then keeps the host's size.
   bool EditorResize(int width, int height);
 
   bool IsWindowOpen() const;
 
 private:
   bool OpenGUIWindow();
+  // The editor's exact fit into a window size the host gave.
+  void FitToHostSize(uint32_t width, uint32_t height);
 
   igraphics::IGEditorDelegate& mEditor;
   const bool mHasUI;
@@ -78,7 +81,13 @@ private:
   bool mGUIResizingFromPlugin = false;
   uint32_t mPendingGUIWidth = 0;
   uint32_t mPendingGUIHeight = 0;
-  // The size last agreed with the host.
+  // The host refused a size the editor asked for since this was last cleared.
+  bool mSizeRefused = false;
+  // The panel's size at screen and draw scale 1.
+  const int mPanelWidth;
+  const int mPanelHeight;
+  // The size last agreed with the host; while no window is open, the size the next
+  // editor takes.
   uint32_t mEditorWidth;
   uint32_t mEditorHeight;
 };

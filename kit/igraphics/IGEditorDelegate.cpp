@@ -25,6 +25,8 @@ void* IGEditorDelegate::OpenWindow(void* parent)
     mGraphics = mMakeGraphicsFunc();
   if (!mGraphics)
     return nullptr;
+  mPanelWidth = mGraphics->Width();
+  mPanelHeight = mGraphics->Height();
   if (mScreenScale != mGraphics->GetScreenScale())
     mGraphics->SetScreenScale(mScreenScale);
   if (mRememberedWidth != 0 && mRememberedHeight != 0 && mRememberedScale != 0.f)
@@ -105,8 +107,11 @@ void IGEditorDelegate::OnParentWindowResize(int width, int height)
   };
   const int lw = logicalTarget(width);
   const int lh = logicalTarget(height);
-  const int W = g.Width();
-  const int H = g.Height();
+  // Scales are sought for the panel as the factory made it: after a size that no scale
+  // fitted replaced the logical size, an ordinary size shows the panel again as a new
+  // editor at that size would, not inside the bands of the odd one.
+  const int W = mPanelWidth > 0 ? mPanelWidth : g.Width();
+  const int H = mPanelHeight > 0 ? mPanelHeight : g.Height();
   auto fits = [&](float s) {
     return IGraphics::PixelSize(W, s, p) == width && IGraphics::PixelSize(H, s, p) == height;
   };
@@ -122,6 +127,14 @@ void IGEditorDelegate::OnParentWindowResize(int width, int height)
     }
   }
   g.Resize(w0, h0, 1.f, false);
+}
+
+void IGEditorDelegate::GetNextWindowSize(int panelWidth, int panelHeight, int& width, int& height) const
+{
+  const bool remembered = mRememberedWidth != 0 && mRememberedHeight != 0 && mRememberedScale != 0.f;
+  const float scale = remembered ? mRememberedScale : 1.f;
+  width = IGraphics::PixelSize(remembered ? mRememberedWidth : panelWidth, scale, mScreenScale);
+  height = IGraphics::PixelSize(remembered ? mRememberedHeight : panelHeight, scale, mScreenScale);
 }
 
 void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value, bool normalized)

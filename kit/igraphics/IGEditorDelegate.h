@@ -65,8 +65,12 @@ public:
   // editor exists and do not repeat it when they show the editor again.
   void SetScreenScale(float scale);
   float GetScreenScale() const { return mScreenScale; }
-  // A window size in pixels imposed by the host: an exact-fit resize of the open editor.
+  // A window size in pixels imposed by the host: an exact-fit resize of the open editor,
+  // whose panel keeps the logical size it was made with whenever a draw scale fits.
   virtual void OnParentWindowResize(int width, int height);
+  // The window size in pixels that the next editor opens at, at the current screen
+  // scale: the last editor's size and scale, else the panel's size at draw scale 1.
+  void GetNextWindowSize(int panelWidth, int panelHeight, int& width, int& height) const;
 
   // Host changes into the bound controls (normalised or in the parameter's units).
   void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override;
@@ -85,6 +89,9 @@ private:
   int mRememberedHeight = 0;
   float mRememberedScale = 0.f;
   float mScreenScale = 1.f;
+  // The logical size of the last context the factory made (0 before any).
+  int mPanelWidth = 0;
+  int mPanelHeight = 0;
   bool mClosing = false;
   std::recursive_mutex mEditorLock;
 };

@@ -82,15 +82,23 @@ void IGraphics::Resize(int w, int h, float scale, bool needsPlatformResize)
   scale = LimitDrawScale(w, h, scale, mScreenScale);
   if (w == mWidth && h == mHeight && scale == mDrawScale)
     return;
+  // The host is asked first: a size it refuses is not taken, and the window stays at
+  // the size the host gave it.
+  if (!mDelegate.EditorResizeFromUI(PixelSize(w, scale, mScreenScale), PixelSize(h, scale, mScreenScale),
+                                    needsPlatformResize))
+    return;
   // A drag resize keeps its capture so that the corner control goes on receiving the drag.
   if (!mResizingInProcess)
     ReleaseMouseCapture();
+  EndValueEntry();
   mWidth = w;
   mHeight = h;
   mDrawScale = scale;
-  mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight(), needsPlatformResize);
   PlatformResize(false);
   ForAllControls([](IControl& c) { c.OnResize(); });
+  // Outside a drag the strips are chosen again at once, as a drag's end chooses them.
+  if (!mResizingInProcess)
+    ForAllControls([](IControl& c) { c.OnRescale(); });
   SetAllControlsDirty();
   DrawResize();
 }
@@ -113,6 +121,7 @@ void IGraphics::SetScreenScale(float scale)
 {
   if (!std::isfinite(scale) || !(scale > 0.f) || scale > kMaxScreenScale)
     return;
+  EndValueEntry();
   mScreenScale = scale;
   mDrawScale = LimitDrawScale(mWidth, mHeight, mDrawScale, scale);
   mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight(), true);
@@ -522,6 +531,14 @@ void IGraphics::SetControlValueAfterTextEdit(const char* str)
   mInTextEntry = nullptr;
   if (control && str)
     control->OnTextEntryCompletion(str, mPromptValIdx);
+}
+
+void IGraphics::EndValueEntry()
+{
+  if (mTextEntryControl)
+    mTextEntryControl->DismissEdit();
+  if (mPopupControl)
+    mPopupControl->Dismiss();
 }
 
 void IGraphics::ForceEndUserEdit()

@@ -118,22 +118,25 @@ public:
   // New logical size and draw scale. The size passes the delegate's
   // ConstrainEditorResize, the scale is kept within min..max (NaN keeps the
   // current one) and lowered where the window would exceed its limits;
-  // nothing happens when both are unchanged. Otherwise: the capture is
-  // released unless a drag resize runs, the values are stored, the delegate
-  // hears the new pixel size (EditorResizeFromUI, which reaches the host only
-  // with needsPlatformResize), the window follows (PlatformResize), every
-  // control gets OnResize, everything is marked dirty and the surfaces are
-  // remade (DrawResize). Main or display thread (see above).
+  // nothing happens when both are unchanged. Otherwise the delegate hears the
+  // new pixel size first (EditorResizeFromUI, which reaches the host only with
+  // needsPlatformResize); when it answers false (the host refused) nothing
+  // changes. Else: the capture is released unless a drag resize runs, an open
+  // value entry or menu is dismissed, the values are stored, the window
+  // follows (PlatformResize), every control gets OnResize and, outside a drag
+  // resize, OnRescale, everything is marked dirty and the surfaces are remade
+  // (DrawResize). Main or display thread (see above).
   virtual void Resize(int w, int h, float scale, bool needsPlatformResize = true);
   // A drag resize move at a logical pointer position (the corner control has
   // set the resize-in-progress flag): scale x min(x / press x, y / press y).
   virtual void OnDragResize(float x, float y);
   // Ends a drag resize: the flag clears, every control gets OnRescale, all dirty.
   virtual void EndDragResize();
-  // The host's scale factor: stored, the delegate hears the pixel size, the
-  // window follows, controls get OnRescale, all dirty, surfaces remade. A
-  // factor above kMaxScreenScale, not finite or not positive is ignored; the
-  // draw scale comes down when the window would exceed its limits.
+  // The host's scale factor: an open value entry or menu is dismissed, the
+  // factor stored, the delegate hears the pixel size, the window follows,
+  // controls get OnRescale, all dirty, surfaces remade. A factor above
+  // kMaxScreenScale, not finite or not positive is ignored; the draw scale
+  // comes down when the window would exceed its limits.
   virtual void SetScreenScale(float scale);
 
   bool GetResizingInProcess() const { return mResizingInProcess; }
@@ -216,6 +219,9 @@ public:
   void SetControlValueAfterPopupMenu(IPopupMenu* menu);
   void SetControlValueAfterTextEdit(const char* str);
   void ClearInTextEntryControl() { mInTextEntry = nullptr; }
+  // Closes an open text entry or menu without a result: what it was opened over
+  // may have moved or changed size.
+  void EndValueEntry();
 
   // ---- Drawing, display thread ----------------------------------------------------------
   // Adds the region of every dirty control (its rectangle grown by 0.75 and

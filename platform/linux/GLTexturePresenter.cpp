@@ -39,6 +39,7 @@ constexpr GLenum kBlend = 0x0BE2;
 constexpr GLenum kDepthTest = 0x0B71;
 constexpr GLenum kProjection = 0x1701;
 constexpr GLenum kModelView = 0x1700;
+constexpr unsigned kColorBufferBit = 0x4000;
 
 using ProcLoader = void* (*)(const unsigned char*);
 
@@ -62,6 +63,8 @@ struct GLTexturePresenter::Api
   void (*End)();
   void (*TexCoord2f)(GLfloat, GLfloat);
   void (*Vertex2f)(GLfloat, GLfloat);
+  void (*ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat);
+  void (*Clear)(unsigned);
 };
 
 GLTexturePresenter::GLTexturePresenter()
@@ -113,6 +116,8 @@ bool GLTexturePresenter::Load()
   resolve(api.End, "glEnd");
   resolve(api.TexCoord2f, "glTexCoord2f");
   resolve(api.Vertex2f, "glVertex2f");
+  resolve(api.ClearColor, "glClearColor");
+  resolve(api.Clear, "glClear");
   if (!complete)
   {
     Unload();
@@ -182,6 +187,16 @@ void GLTexturePresenter::Present(const ImageView& image, int firstRow, int endRo
   gl.End();
   gl.Disable(kTexture2D);
   gl.BindTexture(kTexture2D, 0);
+}
+
+void GLTexturePresenter::Clear(int viewportWidth, int viewportHeight)
+{
+  if (!mLoaded)
+    return;
+  const Api& gl = *mApi;
+  gl.Viewport(0, 0, viewportWidth, viewportHeight);
+  gl.ClearColor(0.f, 0.f, 0.f, 1.f);
+  gl.Clear(kColorBufferBit);
 }
 
 void GLTexturePresenter::ReleaseTexture()

@@ -37,6 +37,9 @@ public:
   // the image's size changed) and draws the texture over a viewport of the given size.
   void Present(const ImageView& image, int firstRow, int endRow, int viewportWidth, int viewportHeight);
 
+  // Fills a viewport of the given size with black.
+  void Clear(int viewportWidth, int viewportHeight);
+
   // Deletes the texture; the next Present uploads the whole image again.
   void ReleaseTexture();
 

@@ -142,6 +142,13 @@ void* IGraphicsLinux::OpenWindow(void* parent)
   GetDelegate()->OnUIOpen();
 
   SetAllControlsDirty();
+  // A first, black frame. The GL driver sized the window's buffers when the context was
+  // first made current above, and looks at the window's size again only after a swap
+  // (Mesa's software GLX does): without one, a size set before the panel's first frame
+  // (a host restoring its window size, set right after show) would have that frame
+  // drawn into buffers of the opening size, cropped, with the rest of the window black.
+  x.mPresenter.Clear(width, height);
+  glXSwapBuffers(display, x.mWindow);
   XFlush(display);
   DeactivateGLContext();
 

@@ -104,13 +104,13 @@ TEST_F(GuiExtension, AScaleSetBeforeTheParentSizesTheFirstEditor)
   {
     host().ClearCalls();
     ASSERT_TRUE(gui->set_scale(p, scale));
+    // get_size answers at once the size the editor opens at, so the host has nothing to
+    // be asked for.
+    EXPECT_EQ(GuiSize(), size) << scale;
     ASSERT_TRUE(Attach());
     EXPECT_TRUE(EditorWindowIs(size)) << scale;
     EXPECT_EQ(GuiSize(), size) << scale;
-    if (scale != 1.0)
-    {
-      EXPECT_EQ(Requests(), std::vector<Size>{size}) << scale;
-    }
+    EXPECT_TRUE(Requests().empty()) << scale;
     // Hidden and shown again, the editor keeps the host's scale.
     ASSERT_TRUE(gui->hide(p));
     ASSERT_TRUE(gui->show(p));
