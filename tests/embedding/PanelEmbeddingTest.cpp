@@ -158,7 +158,7 @@ protected:
   // (or a sanitizer's) may draw late; before's match when nothing changed within the limit.
   Picture GrabChangedFrom(const Picture& before)
   {
-    (void)WaitFor([&] { return GrabOnce().pixels != before.pixels; }, std::chrono::seconds(10));
+    (void)WaitFor([&] { return GrabOnce().pixels != before.pixels; });
     return Grab();
   }
 
@@ -246,7 +246,7 @@ TEST_F(PanelInHost, ADraggedKnobChangesItsParameterForTheHostAndTheSavedState)
     Pointer(198, y);
   Button(false);
   // The display loop takes the drag at its next frames.
-  EXPECT_TRUE(WaitFor([&] { return *instance().ParamValue(kCutoffParam) < before; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(WaitFor([&] { return *instance().ParamValue(kCutoffParam) < before; }));
 
   const auto values = Process(1, 0.0, nullptr);
   const double after = *instance().ParamValue(kCutoffParam);

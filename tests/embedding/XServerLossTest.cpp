@@ -61,7 +61,7 @@ public:
     window.x11 = parent;
     const size_t before = ThreadCount();
     Require(gui->set_parent(p, &window), "the editor opens");
-    Require(WaitFor([&] { return ThreadCount() > before; }, 10s), "the editor's display thread starts");
+    Require(WaitFor([&] { return ThreadCount() > before; }), "the editor's display thread starts");
     threadsWithEditor = ThreadCount();
   }
 
@@ -69,7 +69,7 @@ public:
   void LoseServer()
   {
     server.Stop();
-    Require(WaitFor([&] { return ThreadCount() < threadsWithEditor; }, 30s), "the editor's display thread ends");
+    Require(WaitFor([&] { return ThreadCount() < threadsWithEditor; }), "the editor's display thread ends");
   }
 
   quorvel_test::XvfbServer server;

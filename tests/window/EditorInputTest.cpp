@@ -95,7 +95,7 @@ protected:
 
   bool WaitEvents(size_t n)
   {
-    if (WaitFor([&] { return swatch->NumEvents() >= n; }, 5s))
+    if (WaitFor([&] { return swatch->NumEvents() >= n; }))
       return true;
     for (const SeenEvent& e : swatch->Events())
       std::printf("seen %s %g %g %g %g\n", e.kind.c_str(), e.x, e.y, e.dX, e.dY);
@@ -106,7 +106,7 @@ protected:
   // reaches no control).
   bool WaitPresses(size_t n)
   {
-    return WaitFor([&] { return Seen({"down", "dbl"}).size() >= n; }, 5s);
+    return WaitFor([&] { return Seen({"down", "dbl"}).size() >= n; });
   }
 
   // Events of the kinds given, in order.
