@@ -79,6 +79,14 @@ public:
     Button(button, true);
     Button(button, false);
   }
+  // Two clicks in one burst: paced like the others, a loaded machine could space them
+  // beyond a double click's interval, which the server's time stamps measure.
+  void DoubleClick()
+  {
+    for (const bool press : {true, false, true, false})
+      XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
+    Sync(60ms);
+  }
   void Key(KeySym sym, bool press)
   {
     XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, sym), press ? True : False, CurrentTime);
@@ -326,8 +334,7 @@ TEST_F(HostHearsEdits, EachInputSendsOneWellFormedEditOrNothing)
       {"a double click on a knob away from its default is one gesture", kInputTrim,
        [](FakeInput& in) {
          in.Move(kTrimX, kTrimY);
-         in.Click();
-         in.Click();
+         in.DoubleClick();
        },
        "BVE"},
   };
