@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
+#include <functional>
 #include <vector>
 
 namespace
@@ -136,30 +136,28 @@ protected:
     gui->destroy(p);
   }
 
-  // What the editor's window shows, once it has drawn and two grabs a few frames apart agree.
-  Picture Grab()
+  // What the editor's window shows once it has presented its first frame, which draws the
+  // whole panel: the window is one colour until then.
+  Picture FirstFrame()
   {
-    Picture last = GrabOnce();
-    for (int i = 0; i < 40; ++i)
-    {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      Picture now = GrabOnce();
-      // The window is black until its first frame.
-      const bool drawn = !now.pixels.empty() && std::any_of(now.pixels.begin(), now.pixels.end(),
-                                                            [&](uint32_t px) { return px != now.pixels[0]; });
-      if (drawn && now.pixels == last.pixels)
-        return now;
-      last = std::move(now);
-    }
-    return last;
+    Picture now;
+    EXPECT_TRUE(WaitFor([&] {
+      now = GrabOnce();
+      return std::any_of(now.pixels.begin(), now.pixels.end(), [&](uint32_t px) { return px != now.pixels[0]; });
+    })) << "the editor never drew";
+    return now;
   }
 
-  // The same once the window shows something other than before, which a loaded machine
-  // (or a sanitizer's) may draw late; before's match when nothing changed within the limit.
-  Picture GrabChangedFrom(const Picture& before)
+  // Waits until the window's picture, compared with before, shows what a change must
+  // produce; answers the last picture looked at.
+  Picture WaitForPicture(const Picture& before, const std::function<bool(const Picture&, const Picture&)>& shows)
   {
-    (void)WaitFor([&] { return GrabOnce().pixels != before.pixels; });
-    return Grab();
+    Picture now;
+    (void)WaitFor([&] {
+      now = GrabOnce();
+      return now.width == before.width && now.height == before.height && shows(before, now);
+    });
+    return now;
   }
 
   Picture GrabOnce()
@@ -238,7 +236,7 @@ TEST_F(PanelInHost, ADraggedKnobChangesItsParameterForTheHostAndTheSavedState)
   };
   const double before = *instance().ParamValue(kCutoffParam);
   const double savedBefore = savedCutoff();
-  Grab(); // the editor draws, so its display loop takes input
+  FirstFrame(); // the editor draws, so its display loop takes input
   // The cutoff knob, 48 pixels at (174, 64), stands at its top: dragged down from its centre.
   Pointer(198, 88);
   Button(true);
@@ -263,9 +261,11 @@ TEST_F(PanelInHost, AudioMovesTheMetersAndLightsTheLEDsAndNothingElse)
 {
   Embed(parent);
   Process(4, 0.0, nullptr);
-  const Picture quiet = Grab();
+  const Picture quiet = FirstFrame();
   Process(40, 0.9, nullptr);
-  const Picture loud = GrabChangedFrom(quiet);
+  const Picture loud = WaitForPicture(quiet, [](const Picture& before, const Picture& now) {
+    return Compare(before, now).count > 0 && ChangedAwayFromDisplays(before, now) == 0;
+  });
   const Changed c = Compare(quiet, loud);
   EXPECT_GT(c.count, 0) << "the panel did not move";
   // Every changed pixel lies on an LED's glow, a meter or a marker's circle.
@@ -277,11 +277,14 @@ TEST_F(PanelInHost, AChangeFromTheHostMovesItsKnob)
 {
   Embed(parent);
   Process(1, 0.0, nullptr);
-  const Picture before = Grab();
+  const Picture before = FirstFrame();
   quorvel::host::InputEventList in;
   in.AddParamValue(0, kResonanceParam, 0.95);
   Process(1, 0.0, &in);
-  const Picture after = GrabChangedFrom(before);
+  const Picture after = WaitForPicture(before, [](const Picture& was, const Picture& now) {
+    const Changed c = Compare(was, now);
+    return c.count > 0 && c.Within(45, 44, 73, 72);
+  });
   const Changed c = Compare(before, after);
   // The resonance knob: 20 pixels at (49, 48), its value bubble not shown.
   EXPECT_GT(c.count, 0);
@@ -293,12 +296,13 @@ TEST_F(PanelInHost, APresetLoadedByTheHostMovesTheKnobs)
 {
   Embed(parent);
   Process(1, 0.0, nullptr);
-  const Picture before = Grab();
+  const Picture before = FirstFrame();
   const auto* presetLoad = instance().Extension<clap_plugin_preset_load_t>(CLAP_EXT_PRESET_LOAD);
   ASSERT_NE(presetLoad, nullptr);
   ASSERT_TRUE(presetLoad->from_location(p, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "3"));
   Process(1, 0.0, nullptr);
-  const Picture after = GrabChangedFrom(before);
+  const Picture after = WaitForPicture(
+      before, [](const Picture& was, const Picture& now) { return ChangedAwayFromDisplays(was, now) > 0; });
   EXPECT_GT(ChangedAwayFromDisplays(before, after), 0) << "no knob or switch moved";
   gui->destroy(p);
 }
