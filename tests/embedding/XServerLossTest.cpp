@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -117,6 +118,9 @@ void HostWithoutAConnection()
   Host host;
   host.OpenIn(MakeParentAndDisconnect());
   host.LoseServer();
+  // Another test's server, started meanwhile, may have taken the display's number; no
+  // server has this one.
+  setenv("DISPLAY", ":65535", 1);
 
   // Every later call returns; none can open a window again without a server.
   host.gui->set_size(host.p, 1000, 450);
