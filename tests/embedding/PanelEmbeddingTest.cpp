@@ -57,22 +57,6 @@ struct Changed
   bool Within(int l, int t, int r, int b) const { return left >= l && top >= t && right <= r && bottom <= b; }
 };
 
-Changed Compare(const Picture& a, const Picture& b)
-{
-  Changed c;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.At(x, y) != b.At(x, y))
-      {
-        ++c.count;
-        c.left = std::min(c.left, x);
-        c.top = std::min(c.top, y);
-        c.right = std::max(c.right, x);
-        c.bottom = std::max(c.bottom, y);
-      }
-  return c;
-}
-
 // Whether a panel pixel lies on an LED's glow, a needle meter or a marker's circle.
 bool OnDisplay(int x, int y)
 {
@@ -84,6 +68,23 @@ bool OnDisplay(int x, int y)
       return true;
   const float dx = x + 0.5f - quorvel::panel::kMarkerCentreX, dy = y + 0.5f - quorvel::panel::kMarkerCentreY;
   return dx * dx + dy * dy <= kMeterRadius * kMeterRadius;
+}
+
+// The pixels that differ, all of them or only those away from the displays.
+Changed Compare(const Picture& a, const Picture& b, bool awayFromDisplays = false)
+{
+  Changed c;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.At(x, y) != b.At(x, y) && !(awayFromDisplays && OnDisplay(x, y)))
+      {
+        ++c.count;
+        c.left = std::min(c.left, x);
+        c.top = std::min(c.top, y);
+        c.right = std::max(c.right, x);
+        c.bottom = std::max(c.bottom, y);
+      }
+  return c;
 }
 
 int ChangedAwayFromDisplays(const Picture& a, const Picture& b)
@@ -281,11 +282,12 @@ TEST_F(PanelInHost, AChangeFromTheHostMovesItsKnob)
   quorvel::host::InputEventList in;
   in.AddParamValue(0, kResonanceParam, 0.95);
   Process(1, 0.0, &in);
+  // The LEDs and meters may move as processing starts.
   const Picture after = WaitForPicture(before, [](const Picture& was, const Picture& now) {
-    const Changed c = Compare(was, now);
+    const Changed c = Compare(was, now, true);
     return c.count > 0 && c.Within(45, 44, 73, 72);
   });
-  const Changed c = Compare(before, after);
+  const Changed c = Compare(before, after, true);
   // The resonance knob: 20 pixels at (49, 48), its value bubble not shown.
   EXPECT_GT(c.count, 0);
   EXPECT_TRUE(c.Within(45, 44, 73, 72)) << "changed " << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
