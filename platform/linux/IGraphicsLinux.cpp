@@ -477,8 +477,11 @@ void IGraphicsLinux::OnButtonPress(const XEvent& event)
   if (b.button != Button1 && b.button != Button3)
     return;
 
-  XGrabPointer(x.mDisplay, x.mWindow, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
-               None, b.time);
+  // The grab lasts until this thread has read the release, which a busy machine may give
+  // it well after the button came up: presses meanwhile (a wheel step, the next click)
+  // come here too, as during the press's own grab, instead of being dropped.
+  XGrabPointer(x.mDisplay, x.mWindow, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+               GrabModeAsync, None, None, b.time);
   const int button = static_cast<int>(b.button);
   if (IsDoubleClick(x.mLastClick, b.time, info.x, info.y, button))
   {

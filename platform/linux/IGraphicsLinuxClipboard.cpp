@@ -80,11 +80,12 @@ ReadResult ReadAnswer(Display* display, Window window, Atom property, WDL_String
   }
   if (data)
     XFree(data);
-  // A read that left a remainder deleted nothing: the oversized text is not kept.
+  // A read that left a remainder deleted nothing: the oversized text is not kept, and is
+  // gone from the server before the paste returns.
   if (status == Success && remaining != 0)
   {
     XDeleteProperty(display, window, property);
-    XFlush(display);
+    XSync(display, False);
   }
   return result;
 }
@@ -137,24 +138,30 @@ bool IGraphicsLinux::GetTextFromClipboard(WDL_String& str)
   // Answers are dropped as they are taken; the property is read once they stop coming.
   // Every read waits for the server's reply behind whatever the server queued for this
   // connection, which Xlib keeps: read while answers pour in, it would take in a backlog
-  // of them without bound.
+  // of them without bound. The clock is read before the queue: once the time is up the
+  // queue is looked at once more, so an answer that came in time counts however late
+  // this thread got a processor on a busy machine.
   bool named = false;
-  while (Clock::now() < deadline)
+  for (bool timeLeft = true; timeLeft;)
   {
+    timeLeft = Clock::now() < deadline;
     bool taken = false;
     XEvent event{};
-    while (Clock::now() < deadline && XCheckIfEvent(display, &event, IsAnswer, reinterpret_cast<XPointer>(&answer)))
+    while (XCheckIfEvent(display, &event, IsAnswer, reinterpret_cast<XPointer>(&answer)))
     {
       if (event.xselection.property == None)
         return false; // the owner refused
       taken = true;
       named = true;
+      if (Clock::now() >= deadline)
+        break;
     }
-    if (taken)
+    if (taken && timeLeft)
       continue;
     if (!named)
     {
-      usleep(kIdleSleepUs);
+      if (timeLeft)
+        usleep(kIdleSleepUs);
       continue;
     }
     switch (ReadAnswer(display, x.mWindow, property, str))

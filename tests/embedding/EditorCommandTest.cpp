@@ -103,24 +103,35 @@ std::string ReadFile(const std::filesystem::path& path)
   return s.str();
 }
 
+// The host's window is closed once it has the editor's size, however long that took on a
+// busy machine; the time limit only ends a run that went wrong.
 TEST(EditorCommand, TheEditorAppearsAtThePixelSizeOfTheHostsScaleOrSize)
 {
   PrefsFolder prefs;
   struct Case
   {
     const char* options;
+    const char* ready;  // the line after which the window has its size
     const char* closed; // the size line at the end
   };
   const Case cases[] = {
-      {"--scale 1.0", "editor closed: 790x350, window 790x350"},
-      {"--scale 1.5", "editor closed: 1185x525, window 1185x525"},
-      {"--scale 2.0", "editor closed: 1580x700, window 1580x700"},
-      {"--size 1580x700", "editor closed: 1580x700, window 1580x700"},
+      {"--scale 1.0", "editor open: 790x350", "editor closed: 790x350, window 790x350"},
+      {"--scale 1.5", "window: 1185x525", "editor closed: 1185x525, window 1185x525"},
+      {"--scale 2.0", "window: 1580x700", "editor closed: 1580x700, window 1580x700"},
+      {"--size 1580x700", "editor open: 1580x700", "editor closed: 1580x700, window 1580x700"},
   };
   for (const Case& c : cases)
   {
     const std::string shot = prefs.Path() + "/shot.png";
-    const HostRun run = RunEditor(std::string(c.options) + " --seconds 0.5 --screenshot " + shot);
+    bool closed = false;
+    const HostRun run =
+        RunEditor(std::string(c.options) + " --seconds 120 --screenshot " + shot, [&](const std::string& line) {
+          if (!closed && line.rfind(c.ready, 0) == 0)
+          {
+            closed = CloseHostWindow();
+            EXPECT_TRUE(closed);
+          }
+        });
     EXPECT_EQ(run.exitCode, 0) << c.options << "\n" << run.out;
     EXPECT_NE(run.out.find(c.closed), std::string::npos) << c.options << "\n" << run.out;
     std::string w, h;

@@ -47,7 +47,7 @@ protected:
   // Waits until the editor's window inside the parent has the size.
   bool EditorWindowIs(Size size)
   {
-    return WaitFor([&] { return parent.EditorSize() == size; }, std::chrono::seconds(5));
+    return WaitFor([&] { return parent.EditorSize() == size; });
   }
   std::vector<Size> Requests()
   {

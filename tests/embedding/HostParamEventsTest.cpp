@@ -79,6 +79,14 @@ public:
     Button(button, true);
     Button(button, false);
   }
+  // Two clicks in one burst: paced like the others, a loaded machine could space them
+  // beyond a double click's interval, which the server's time stamps measure.
+  void DoubleClick()
+  {
+    for (const bool press : {true, false, true, false})
+      XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
+    Sync(60ms);
+  }
   void Key(KeySym sym, bool press)
   {
     XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, sym), press ? True : False, CurrentTime);
@@ -139,9 +147,9 @@ protected:
   void Embed()
   {
     ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id()));
-    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }, 10s));
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }));
     // The display loop takes input once the editor has drawn: wait for its first frame.
-    ASSERT_TRUE(WaitFor([&] { return Drawn(); }, 20s));
+    ASSERT_TRUE(WaitFor([&] { return Drawn(); }));
   }
 
   bool Drawn()
@@ -176,7 +184,7 @@ protected:
     }
   }
   // Serves until the condition holds, at most the limit.
-  bool ServeUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 20s)
+  bool ServeUntil(const std::function<bool()>& condition, std::chrono::steady_clock::duration limit = kPatience)
   {
     return WaitFor(
         [&] {
@@ -207,29 +215,31 @@ protected:
       input.Move(kCutoffX, y);
     ASSERT_TRUE(ServeUntil([&] { return heard.Sequence(kCutoffFilterFrequency) == "BV"; }))
         << heard.Sequence(kCutoffFilterFrequency);
-    ASSERT_TRUE(WaitFor([&] { return !input.PointerShown(); }, 10s)) << "the held knob shows the pointer";
+    ASSERT_TRUE(WaitFor([&] { return !input.PointerShown(); })) << "the held knob shows the pointer";
   }
 
-  // The cutoff knob's pixels, once two looks a few frames apart agree.
+  // The cutoff knob's pixels as the editor window shows them now.
   std::vector<unsigned long> CutoffKnobPixels()
   {
-    std::vector<unsigned long> last;
-    for (int i = 0; i < 50; ++i)
+    std::vector<unsigned long> pixels;
+    if (XImage* image = XGetImage(input.Get(), parent.EditorWindow(), 174, 64, 48, 48, AllPlanes, ZPixmap))
     {
-      std::vector<unsigned long> now;
-      if (XImage* image = XGetImage(input.Get(), parent.EditorWindow(), 174, 64, 48, 48, AllPlanes, ZPixmap))
-      {
-        for (int y = 0; y < 48; ++y)
-          for (int x = 0; x < 48; ++x)
-            now.push_back(XGetPixel(image, x, y));
-        XDestroyImage(image);
-      }
-      if (!now.empty() && now == last)
-        return now;
-      last = std::move(now);
-      std::this_thread::sleep_for(100ms);
+      for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+          pixels.push_back(XGetPixel(image, x, y));
+      XDestroyImage(image);
     }
-    return last;
+    return pixels;
+  }
+
+  // The host moves a parameter, as an automation lane would, through a flush.
+  void HostSets(clap_id param, double value)
+  {
+    quorvel::host::InputEventList in;
+    in.AddParamValue(0, param, value);
+    quorvel::host::OutputEventList out;
+    ASSERT_TRUE(instance().Flush(in, out));
+    heard.Take(out);
   }
 
   void ExpectWellFormed(clap_id param)
@@ -324,8 +334,7 @@ TEST_F(HostHearsEdits, EachInputSendsOneWellFormedEditOrNothing)
       {"a double click on a knob away from its default is one gesture", kInputTrim,
        [](FakeInput& in) {
          in.Move(kTrimX, kTrimY);
-         in.Click();
-         in.Click();
+         in.DoubleClick();
        },
        "BVE"},
   };
@@ -350,7 +359,7 @@ TEST_F(HostHearsEdits, AReleaseAfterTheLastBlockReachesTheHostThroughAFlush)
   HoldAndDragCutoff();
   input.Button(1, false);
   // The knob shows the pointer again at its release: the editor has taken it.
-  ASSERT_TRUE(WaitFor([&] { return input.PointerShown(); }, 10s));
+  ASSERT_TRUE(WaitFor([&] { return input.PointerShown(); }));
   instance().StopProcessing();
   EXPECT_TRUE(ServeUntil([&] { return heard.Ended(kCutoffFilterFrequency); }))
       << "the host heard " << heard.Sequence(kCutoffFilterFrequency);
@@ -367,8 +376,14 @@ struct LostCapture
 
 // A held knob whose capture is lost ends as a release would: the gesture ends, the
 // pointer shows again, the bubble goes; the button's real release later sends nothing.
+// Once the host has moved the knob back where it stood, the knob shows as the editor
+// first drew it: no bubble left over.
 TEST_F(HostHearsEdits, ALostCaptureEndsTheInteractionAsAReleaseWould)
 {
+  const double opening = PluginValue(kCutoffFilterFrequency);
+  // The editor's first frame draws the whole panel.
+  const std::vector<unsigned long> fresh = CutoffKnobPixels();
+  ASSERT_FALSE(fresh.empty());
   const LostCapture cases[] = {
       {"the host sets another size", [this] { ASSERT_TRUE(gui->set_size(p, 1580, 700)); }, true},
       {"another client grabs the keyboard",
@@ -387,7 +402,7 @@ TEST_F(HostHearsEdits, ALostCaptureEndsTheInteractionAsAReleaseWould)
          input.Button(1, false);
          XMapWindow(input.Get(), parent.Id());
          XSync(input.Get(), False);
-         ASSERT_TRUE(WaitFor([&] { return Drawn(); }, 20s));
+         ASSERT_TRUE(WaitFor([&] { return Drawn(); }));
          input.Move(kCutoffX + 1, kCutoffY + 30);
        },
        true},
@@ -402,7 +417,7 @@ TEST_F(HostHearsEdits, ALostCaptureEndsTheInteractionAsAReleaseWould)
         << "the host heard " << heard.Sequence(kCutoffFilterFrequency);
     if (c.windowStays)
     {
-      EXPECT_TRUE(WaitFor([&] { return input.PointerShown(); }, 10s)) << "the pointer stays hidden";
+      EXPECT_TRUE(WaitFor([&] { return input.PointerShown(); })) << "the pointer stays hidden";
     }
     input.Button(1, false);
     XUngrabKeyboard(input.Get(), CurrentTime);
@@ -411,18 +426,14 @@ TEST_F(HostHearsEdits, ALostCaptureEndsTheInteractionAsAReleaseWould)
     if (!c.windowStays)
       Embed();
     ASSERT_TRUE(gui->set_size(p, 790, 350));
-    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }, 10s));
-    if (c.windowStays)
-    {
-      // The knob looks as a freshly opened editor draws it: no bubble left over.
-      const auto shown = CutoffKnobPixels();
-      gui->destroy(p);
-      Embed();
-      EXPECT_TRUE(shown == CutoffKnobPixels()) << "the value bubble stays";
-    }
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }));
     ASSERT_TRUE(Marker());
     EXPECT_EQ(heard.Sequence(kCutoffFilterFrequency), "BVE");
     ExpectWellFormed(kCutoffFilterFrequency);
+
+    HostSets(kCutoffFilterFrequency, opening);
+    input.Move(1000, 600); // away from the editor, which draws no hover
+    EXPECT_TRUE(WaitFor([&] { return CutoffKnobPixels() == fresh; })) << "the value bubble stays";
   }
 }
 
@@ -446,7 +457,7 @@ TEST_F(HostHearsEdits, ALongDragWhileTheHostStallsEndsOnThePluginsValue)
     dragged = true;
   });
   // The stall: the host's main thread does nothing for the agreed time.
-  EXPECT_TRUE(WaitFor([&] { return dragged && std::chrono::steady_clock::now() >= stallEnd; }, 60s));
+  EXPECT_TRUE(WaitFor([&] { return dragged && std::chrono::steady_clock::now() >= stallEnd; }));
   hand.join();
   EXPECT_TRUE(ServeUntil([&] { return heard.Ended(kInputTrim); })) << "the host heard " << heard.Sequence(kInputTrim);
   EXPECT_EQ(heard.Sequence(kInputTrim), "BVE");

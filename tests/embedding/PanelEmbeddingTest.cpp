@@ -21,9 +21,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -59,22 +59,6 @@ struct Changed
   bool Within(int l, int t, int r, int b) const { return left >= l && top >= t && right <= r && bottom <= b; }
 };
 
-Changed Compare(const Picture& a, const Picture& b)
-{
-  Changed c;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      if (a.At(x, y) != b.At(x, y))
-      {
-        ++c.count;
-        c.left = std::min(c.left, x);
-        c.top = std::min(c.top, y);
-        c.right = std::max(c.right, x);
-        c.bottom = std::max(c.bottom, y);
-      }
-  return c;
-}
-
 // Whether a panel pixel lies on an LED's glow, a needle meter or a marker's circle.
 bool OnDisplay(int x, int y)
 {
@@ -86,6 +70,32 @@ bool OnDisplay(int x, int y)
       return true;
   const float dx = x + 0.5f - quorvel::panel::kMarkerCentreX, dy = y + 0.5f - quorvel::panel::kMarkerCentreY;
   return dx * dx + dy * dy <= kMeterRadius * kMeterRadius;
+}
+
+// The pixels that differ, all of them or only those away from the displays.
+Changed Compare(const Picture& a, const Picture& b, bool awayFromDisplays = false)
+{
+  Changed c;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (a.At(x, y) != b.At(x, y) && !(awayFromDisplays && OnDisplay(x, y)))
+      {
+        ++c.count;
+        c.left = std::min(c.left, x);
+        c.top = std::min(c.top, y);
+        c.right = std::max(c.right, x);
+        c.bottom = std::max(c.bottom, y);
+      }
+  return c;
+}
+
+int ChangedAwayFromDisplays(const Picture& a, const Picture& b)
+{
+  int changed = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      changed += a.At(x, y) != b.At(x, y) && !OnDisplay(x, y);
+  return changed;
 }
 
 // A rectangle of a picture, row by row; empty when the picture does not hold it.
@@ -134,15 +144,6 @@ KnobPictures KnobsIn(const Picture& pic)
   return knobs;
 }
 
-int ChangedAwayFromDisplays(const Picture& a, const Picture& b)
-{
-  int changed = 0;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x)
-      changed += a.At(x, y) != b.At(x, y) && !OnDisplay(x, y);
-  return changed;
-}
-
 class PanelInHost : public HostedQuorvel
 {
 protected:
@@ -184,26 +185,28 @@ protected:
     gui->destroy(p);
   }
 
-  // What the editor's window shows, once it has drawn and two grabs a few frames apart agree.
-  Picture Grab()
+  // What the editor's window shows once it has presented its first frame, which draws the
+  // whole panel: the window is one colour until then.
+  Picture FirstFrame()
   {
-    Picture last = GrabOnce();
-    for (int i = 0; i < 40; ++i)
-    {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      Picture now = GrabOnce();
-      if (Drawn(now) && now.pixels == last.pixels)
-        return now;
-      last = std::move(now);
-    }
-    return last;
+    Picture now;
+    EXPECT_TRUE(WaitFor([&] {
+      now = GrabOnce();
+      return std::any_of(now.pixels.begin(), now.pixels.end(), [&](uint32_t px) { return px != now.pixels[0]; });
+    })) << "the editor never drew";
+    return now;
   }
 
-  // The window is of one colour until its first frame.
-  static bool Drawn(const Picture& pic)
+  // Waits until the window's picture, compared with before, shows what a change must
+  // produce; answers the last picture looked at.
+  Picture WaitForPicture(const Picture& before, const std::function<bool(const Picture&, const Picture&)>& shows)
   {
-    return !pic.pixels.empty() &&
-           std::any_of(pic.pixels.begin(), pic.pixels.end(), [&](uint32_t px) { return px != pic.pixels[0]; });
+    Picture now;
+    (void)WaitFor([&] {
+      now = GrabOnce();
+      return now.width == before.width && now.height == before.height && shows(before, now);
+    });
+    return now;
   }
 
   // Paints the host's window in one colour. A new editor window shows what lay below it
@@ -213,21 +216,6 @@ protected:
     XSetWindowBackground(mDisplay, parent.Id(), 0xff00ff);
     XClearWindow(mDisplay, parent.Id());
     XSync(mDisplay, False);
-  }
-
-  // The first picture of an editor opened in a wiped window.
-  Picture FirstPicture()
-  {
-    EXPECT_TRUE(WaitFor([&] { return Drawn(GrabOnce()); }, std::chrono::seconds(20))) << "the editor never drew";
-    return Grab();
-  }
-
-  // The same once the window shows something other than before, which a loaded machine
-  // (or a sanitizer's) may draw late; before's match when nothing changed within the limit.
-  Picture GrabChangedFrom(const Picture& before)
-  {
-    (void)WaitFor([&] { return GrabOnce().pixels != before.pixels; }, std::chrono::seconds(10));
-    return Grab();
   }
 
   Picture GrabOnce()
@@ -293,7 +281,7 @@ protected:
       EXPECT_TRUE(ShowEditorIn(*freshGui, fresh->Plugin(), parent.Id()));
       EXPECT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); },
                           std::chrono::seconds(5)));
-      pictures.push_back(KnobsIn(FirstPicture()));
+      pictures.push_back(KnobsIn(FirstFrame()));
       freshGui->destroy(fresh->Plugin());
     }
     return pictures;
@@ -384,7 +372,7 @@ TEST_F(PanelInHost, ADraggedKnobChangesItsParameterForTheHostAndTheSavedState)
   };
   const double before = *instance().ParamValue(kCutoffParam);
   const double savedBefore = savedCutoff();
-  Grab(); // the editor draws, so its display loop takes input
+  FirstFrame(); // the editor draws, so its display loop takes input
   // The cutoff knob, 48 pixels at (174, 64), stands at its top: dragged down from its centre.
   Pointer(198, 88);
   Button(true);
@@ -392,7 +380,7 @@ TEST_F(PanelInHost, ADraggedKnobChangesItsParameterForTheHostAndTheSavedState)
     Pointer(198, y);
   Button(false);
   // The display loop takes the drag at its next frames.
-  EXPECT_TRUE(WaitFor([&] { return *instance().ParamValue(kCutoffParam) < before; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(WaitFor([&] { return *instance().ParamValue(kCutoffParam) < before; }));
 
   const auto values = Process(1, 0.0, nullptr);
   const double after = *instance().ParamValue(kCutoffParam);
@@ -409,9 +397,11 @@ TEST_F(PanelInHost, AudioMovesTheMetersAndLightsTheLEDsAndNothingElse)
 {
   Embed(parent);
   Process(4, 0.0, nullptr);
-  const Picture quiet = Grab();
+  const Picture quiet = FirstFrame();
   Process(40, 0.9, nullptr);
-  const Picture loud = GrabChangedFrom(quiet);
+  const Picture loud = WaitForPicture(quiet, [](const Picture& before, const Picture& now) {
+    return Compare(before, now).count > 0 && ChangedAwayFromDisplays(before, now) == 0;
+  });
   const Changed c = Compare(quiet, loud);
   EXPECT_GT(c.count, 0) << "the panel did not move";
   // Every changed pixel lies on an LED's glow, a meter or a marker's circle.
@@ -423,12 +413,16 @@ TEST_F(PanelInHost, AChangeFromTheHostMovesItsKnob)
 {
   Embed(parent);
   Process(1, 0.0, nullptr);
-  const Picture before = Grab();
+  const Picture before = FirstFrame();
   quorvel::host::InputEventList in;
   in.AddParamValue(0, kResonanceParam, 0.95);
   Process(1, 0.0, &in);
-  const Picture after = GrabChangedFrom(before);
-  const Changed c = Compare(before, after);
+  // The LEDs and meters may move as processing starts.
+  const Picture after = WaitForPicture(before, [](const Picture& was, const Picture& now) {
+    const Changed c = Compare(was, now, true);
+    return c.count > 0 && c.Within(45, 44, 73, 72);
+  });
+  const Changed c = Compare(before, after, true);
   // The resonance knob: 20 pixels at (49, 48), its value bubble not shown.
   EXPECT_GT(c.count, 0);
   EXPECT_TRUE(c.Within(45, 44, 73, 72)) << "changed " << c.left << "," << c.top << " to " << c.right << "," << c.bottom;
@@ -439,16 +433,18 @@ TEST_F(PanelInHost, APresetLoadedByTheHostMovesTheKnobs)
 {
   Embed(parent);
   Process(1, 0.0, nullptr);
-  const Picture before = Grab();
+  const Picture before = FirstFrame();
   const auto* presetLoad = instance().Extension<clap_plugin_preset_load_t>(CLAP_EXT_PRESET_LOAD);
   ASSERT_NE(presetLoad, nullptr);
   ASSERT_TRUE(presetLoad->from_location(p, CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN, nullptr, "3"));
   Process(1, 0.0, nullptr);
-  const Picture after = GrabChangedFrom(before);
+  const Picture after = WaitForPicture(
+      before, [](const Picture& was, const Picture& now) { return ChangedAwayFromDisplays(was, now) > 0; });
   EXPECT_GT(ChangedAwayFromDisplays(before, after), 0) << "no knob or switch moved";
   gui->destroy(p);
 }
 
+// Two tests, not one loop after the other, so that the two halves run side by side.
 // A host that stops processing sends no more blocks, so the engine's own flags stay as
 // the last block left them; the knobs must still show their values once the motor is
 // off, follow the host and the pointer, and do so again in a new editor.
@@ -473,7 +469,7 @@ TEST_F(PanelInHost, WithProcessingStoppedAndTheMotorOffEveryModulatedKnobShowsIt
   const auto& motorButton = quorvel::art::kStrips[quorvel::panel::kStripMotorButton];
   const quorvel::panel::ParamRow& motorSwitch = quorvel::panel::kParamControls[0];
   ASSERT_EQ(motorSwitch.param, kMotorizedKnobs);
-  Grab(); // the editor draws, so its display loop takes input
+  FirstFrame(); // the editor draws, so its display loop takes input
   Pointer(static_cast<int>(motorSwitch.x) + motorButton.width / 2,
           static_cast<int>(motorSwitch.y) + motorButton.height / 2);
   Button(true);
@@ -520,7 +516,7 @@ TEST_F(PanelInHost, TheGripsHighlightGoesWhenThePointerLeavesTheWindowFromIt)
     // The grip's hit square, 38 logical pixels in the panel's bottom-right corner.
     auto grip = [scale](const Picture& pic) { return Crop(pic, 751 * scale, 311 * scale, 38 * scale, 38 * scale); };
     Pointer(1800, 900); // off the editor at either scale
-    const std::vector<uint32_t> idle = grip(FirstPicture());
+    const std::vector<uint32_t> idle = grip(FirstFrame());
     ASSERT_FALSE(idle.empty()) << scale;
 
     Pointer(780 * scale, 340 * scale);

@@ -18,23 +18,17 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
 
-using namespace std::chrono_literals;
-
 // The cutoff knob, 48 logical pixels at (174, 64); its value entry box, centred on it.
 constexpr float kKnobCentreX = 198.f, kKnobCentreY = 88.f;
 constexpr float kBoxL = 178.f, kBoxT = 80.f, kBoxR = 218.f, kBoxB = 96.f;
-// Far beyond what a slow, shared machine needs for a frame.
-constexpr auto kLimit = 20s;
 
 // Window pixels as 0xRRGGBB, row by row, of a rectangle of the editor window.
 struct Region
@@ -83,20 +77,15 @@ protected:
 
     ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id(), scale));
     const auto size = std::pair<uint32_t, uint32_t>(Px(790), Px(350));
-    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == size; }, kLimit));
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == size; }));
     editor = parent.EditorWindow();
-    // The panel where the box will be, once drawn and the same in two looks a while apart.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          const Region first = Box();
-          std::this_thread::sleep_for(100ms);
-          const Region second = Box();
-          const bool drawn = std::any_of(second.pixels.begin(), second.pixels.end(),
-                                         [&](uint32_t px) { return px != second.pixels[0]; });
-          closed = second;
-          return drawn && first == second;
-        },
-        kLimit));
+    // The panel where the box will be, as the editor's first frame draws it: the window
+    // is one colour until then, and the first frame draws the whole panel.
+    ASSERT_TRUE(WaitFor([&] {
+      closed = Box();
+      return std::any_of(closed.pixels.begin(), closed.pixels.end(),
+                         [&](uint32_t px) { return px != closed.pixels[0]; });
+    }));
     XSetInputFocus(mDisplay, editor, RevertToParent, CurrentTime);
     XSync(mDisplay, False);
   }
@@ -150,7 +139,7 @@ protected:
   {
     const Region before = Box();
     Key(sym, modifier);
-    return WaitFor([&] { return !(Box() == before); }, kLimit);
+    return WaitFor([&] { return !(Box() == before); });
   }
 
   void ShiftClickTheKnob()
@@ -196,7 +185,7 @@ protected:
 TEST_P(ValueEntryInHost, TheCaretAndTheLastDigitTypedStayInTheBox)
 {
   ShiftClickTheKnob();
-  ASSERT_TRUE(WaitFor([&] { return BoxOpen(); }, kLimit)) << "no value entry";
+  ASSERT_TRUE(WaitFor([&] { return BoxOpen(); })) << "no value entry";
 
   // Sixteen digits, about three times the box's width; each one shows as it is typed.
   const std::string digits = "3141592653589793";
@@ -209,7 +198,7 @@ TEST_P(ValueEntryInHost, TheCaretAndTheLastDigitTypedStayInTheBox)
   ASSERT_TRUE(KeyChangesTheBox(XK_Left)) << "the caret is out of view";
   const int caretLeft = Compare(typed, Box()).left;
   ASSERT_TRUE(KeyChangesTheBox(XK_Right));
-  EXPECT_TRUE(WaitFor([&] { return Box() == typed; }, kLimit));
+  EXPECT_TRUE(WaitFor([&] { return Box() == typed; }));
 
   // The last digit is in view: another digit of the same width in its place shows, and
   // only in the box's right part, beside the caret.
@@ -226,7 +215,7 @@ TEST_P(ValueEntryInHost, TheCaretAndTheLastDigitTypedStayInTheBox)
   Screenshot("value-entry-home");
   ASSERT_TRUE(KeyChangesTheBox(XK_End));
   Key(XK_Escape);
-  EXPECT_TRUE(WaitFor([&] { return Box() == closed; }, kLimit));
+  EXPECT_TRUE(WaitFor([&] { return Box() == closed; }));
 }
 
 TEST_P(ValueEntryInHost, APasteThatDoesNotFitIsCutToFitAtACharacterBoundary)
@@ -238,7 +227,7 @@ TEST_P(ValueEntryInHost, APasteThatDoesNotFitIsCutToFitAtACharacterBoundary)
     accents += "\xC3\xA9";
 
   ShiftClickTheKnob();
-  ASSERT_TRUE(WaitFor([&] { return BoxOpen(); }, kLimit)) << "no value entry";
+  ASSERT_TRUE(WaitFor([&] { return BoxOpen(); })) << "no value entry";
   ASSERT_TRUE(KeyChangesTheBox(XK_1));
   ASSERT_TRUE(KeyChangesTheBox(XK_2));
   ASSERT_TRUE(KeyChangesTheBox(XK_Left, XK_Shift_L)); // "2" selected: 255 bytes free once it goes
@@ -247,22 +236,22 @@ TEST_P(ValueEntryInHost, APasteThatDoesNotFitIsCutToFitAtACharacterBoundary)
   ASSERT_TRUE(client.Own(clipboard));
   const Region before = Box();
   Key(XK_v, XK_Control_L);
-  const auto request = client.TakeRequest(kLimit);
+  const auto request = client.TakeRequest();
   ASSERT_TRUE(request.has_value()) << "the paste asked nothing";
   client.Answer(*request, "34" + accents);
-  ASSERT_TRUE(WaitFor([&] { return !(Box() == before); }, kLimit)) << "the paste changed nothing";
+  ASSERT_TRUE(WaitFor([&] { return !(Box() == before); })) << "the paste changed nothing";
   Screenshot("value-entry-paste");
 
   // The entry's text, copied to the CLIPBOARD and read there by the other client.
   ASSERT_TRUE(KeyChangesTheBox(XK_a, XK_Control_L));
   Key(XK_c, XK_Control_L);
-  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(client.display(), clipboard) == editor; }, kLimit));
+  ASSERT_TRUE(WaitFor([&] { return XGetSelectionOwner(client.display(), clipboard) == editor; }));
   const auto reply = client.Request(clipboard, utf8, client.AtomOf("QUORVEL_TEST_REPLY"));
   ASSERT_TRUE(reply.answered);
   EXPECT_EQ(reply.bytes, "134" + accents.substr(0, 252));
   EXPECT_EQ(reply.bytes.size(), 255u) << "a 256th byte would split a character";
   Key(XK_Escape);
-  EXPECT_TRUE(WaitFor([&] { return Box() == closed; }, kLimit));
+  EXPECT_TRUE(WaitFor([&] { return Box() == closed; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostScale, ValueEntryInHost, ::testing::Values(1.0, 2.0),

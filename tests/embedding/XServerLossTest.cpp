@@ -14,16 +14,16 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <iterator>
+#include <set>
+#include <string>
 #include <unistd.h>
 
 namespace
 {
-
-using namespace std::chrono_literals;
 
 // The child's own checks: a failed one ends it with its message and code 2, which the
 // parent reports.
@@ -36,10 +36,13 @@ void Require(bool condition, const char* what)
   std::_Exit(2);
 }
 
-size_t ThreadCount()
+// The ids of the process's threads.
+std::set<std::string> Threads()
 {
-  return static_cast<size_t>(
-      std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator()));
+  std::set<std::string> ids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    ids.insert(task.path().filename());
+  return ids;
 }
 
 // A host's side of one editor, in the child.
@@ -55,21 +58,29 @@ public:
     Require(gui && gui->create(p, CLAP_WINDOW_API_X11, false), "the gui is created");
   }
 
-  // Opens the editor in the window and waits until its display thread runs.
+  // Opens the editor in the window, which starts its display thread (and GL's own).
   void OpenIn(Window parent)
   {
     window.x11 = parent;
-    const size_t before = ThreadCount();
+    const std::set<std::string> before = Threads();
     Require(gui->set_parent(p, &window), "the editor opens");
-    Require(WaitFor([&] { return ThreadCount() > before; }, 10s), "the editor's display thread starts");
-    threadsWithEditor = ThreadCount();
+    for (const std::string& id : Threads())
+      if (!before.count(id))
+        openedWithEditor.insert(id);
+    Require(!openedWithEditor.empty(), "the editor's display thread starts");
   }
 
   // Stops the server and waits until the editor has noticed: its display thread ends.
+  // GL may start threads of its own meanwhile; the count of threads would not show it.
   void LoseServer()
   {
     server.Stop();
-    Require(WaitFor([&] { return ThreadCount() < threadsWithEditor; }, 30s), "the editor's display thread ends");
+    Require(WaitFor([&] {
+              const std::set<std::string> now = Threads();
+              return std::any_of(openedWithEditor.begin(), openedWithEditor.end(),
+                                 [&](const std::string& id) { return !now.count(id); });
+            }),
+            "the editor's display thread ends");
   }
 
   quorvel_test::XvfbServer server;
@@ -78,7 +89,7 @@ public:
   const clap_plugin_gui_t* gui = nullptr;
   const clap_plugin_t* p = nullptr;
   clap_window_t window{CLAP_WINDOW_API_X11, {}};
-  size_t threadsWithEditor = 0;
+  std::set<std::string> openedWithEditor;
 };
 
 // A mapped window that outlives the connection that made it, so that the host holds no
@@ -107,6 +118,9 @@ void HostWithoutAConnection()
   Host host;
   host.OpenIn(MakeParentAndDisconnect());
   host.LoseServer();
+  // Another test's server, started meanwhile, may have taken the display's number; no
+  // server has this one.
+  setenv("DISPLAY", ":65535", 1);
 
   // Every later call returns; none can open a window again without a server.
   host.gui->set_size(host.p, 1000, 450);

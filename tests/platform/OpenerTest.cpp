@@ -46,7 +46,7 @@ struct FakeOpener
   // The lines the fake wrote, once it has run.
   std::vector<std::string> Args()
   {
-    if (!WaitFor([&] { return fs::exists(out); }, std::chrono::seconds(10)))
+    if (!WaitFor([&] { return fs::exists(out); }))
       return {};
     std::ifstream in(out);
     std::vector<std::string> lines;

@@ -50,7 +50,7 @@ public:
   }
 
   // The next request for one of this client's selections, within the limit.
-  std::optional<XSelectionRequestEvent> TakeRequest(std::chrono::milliseconds limit = std::chrono::seconds(5))
+  std::optional<XSelectionRequestEvent> TakeRequest(std::chrono::steady_clock::duration limit = kPatience)
   {
     XEvent event{};
     if (!WaitFor([&] { return XCheckTypedEvent(mDisplay, SelectionRequest, &event) == True; }, limit))
@@ -132,8 +132,7 @@ public:
 
     Reply reply;
     XEvent event{};
-    if (!WaitFor([&] { return XCheckTypedWindowEvent(mDisplay, mWindow, SelectionNotify, &event) == True; },
-                 std::chrono::seconds(5)))
+    if (!WaitFor([&] { return XCheckTypedWindowEvent(mDisplay, mWindow, SelectionNotify, &event) == True; }))
       return reply;
     reply.answered = true;
     reply.property = event.xselection.property;

@@ -168,7 +168,7 @@ protected:
 
   bool WaitLog(size_t n)
   {
-    return WaitFor([&] { return delegate.control->Entries().size() >= n; }, 5s);
+    return WaitFor([&] { return delegate.control->Entries().size() >= n; });
   }
 
   // A paste waits about 100 ms for the owner's answer. What a paste makes of an answer
@@ -412,10 +412,11 @@ TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "paste", "got fresh"}));
 }
 
-// An owner that answers a paste with half a million SelectionNotify events naming a
-// property it never writes. The paste drops them as they come and gives up by the clock;
-// the editor then takes the next click. (Before, each answer cost the paste a round trip
-// to the server while the rest waited in the queue: seconds for these.)
+// An owner that answers a paste without end with SelectionNotify events naming a
+// property it never writes. The paste drops them as they come and gives up by the clock
+// while they still pour in; the editor then takes the next click. (Before, each answer
+// cost the paste a round trip to the server and restarted its wait: it lasted as long as
+// the answers did.)
 TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
 {
   ASSERT_TRUE(client.Own(clipboard));
@@ -430,23 +431,23 @@ TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
   answer.xselection.target = request->target;
   answer.xselection.property = client.AtomOf("NEVER_WRITTEN");
   answer.xselection.time = request->time;
-  const auto start = std::chrono::steady_clock::now();
-  for (int round = 0; round < 500; ++round)
-  {
-    for (int i = 0; i < 1000; ++i)
+  const auto sendAnswers = [&](int n) {
+    for (int i = 0; i < n; ++i)
       XSendEvent(client.display(), request->requestor, False, NoEventMask, &answer);
-    XFlush(client.display());
-  }
-  XSync(client.display(), False);
-  ASSERT_TRUE(WaitFor([&] { return delegate.control->Entries().size() >= 2; }, 30s));
-  const auto pasteTook = std::chrono::steady_clock::now() - start;
+    XSync(client.display(), False);
+  };
+  // A backlog first, so that the paste never finds the queue empty however the two
+  // threads are scheduled, then more at every look for as long as the paste lasts.
+  sendAnswers(20000);
+  const bool gaveUp = WaitFor([&] {
+    sendAnswers(100);
+    return delegate.control->Entries().size() >= 2;
+  });
+  ASSERT_TRUE(gaveUp) << "the paste still waits while the answers keep coming";
 
   SendClick();
   ASSERT_TRUE(WaitLog(3));
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "press"}));
-  // The paste waits about 100 ms and a tick, beside the time the answers take to arrive;
-  // the bound leaves room for a busy machine.
-  EXPECT_LT(pasteTook, 2s);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -96,7 +97,7 @@ protected:
 
   bool WaitEvents(size_t n)
   {
-    if (WaitFor([&] { return swatch->NumEvents() >= n; }, 5s))
+    if (WaitFor([&] { return swatch->NumEvents() >= n; }))
       return true;
     for (const SeenEvent& e : swatch->Events())
       std::printf("seen %s %g %g %g %g\n", e.kind.c_str(), e.x, e.y, e.dX, e.dY);
@@ -107,7 +108,7 @@ protected:
   // reaches no control).
   bool WaitPresses(size_t n)
   {
-    return WaitFor([&] { return Seen({"down", "dbl"}).size() >= n; }, 5s);
+    return WaitFor([&] { return Seen({"down", "dbl"}).size() >= n; });
   }
 
   // Events of the kinds given, in order.
@@ -151,7 +152,7 @@ TEST_F(EditorInput, RealClickDragWheelAndKeysThroughTheServer)
   XTestFakeButtonEvent(d, 1, False, 0);
   XSync(d, False);
   ASSERT_TRUE(WaitEvents(3));
-  // The release gives the pointer back (until then the grab keeps wheel steps away).
+  // The release gives the pointer back.
   ASSERT_TRUE(WaitFor([&] {
     return XGrabPointer(d, parent, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
   }));
@@ -349,6 +350,28 @@ TEST_F(EditorInput, KeysTextKeypadFunctionKeysAndANonLatinLetter)
   EXPECT_TRUE(seen[3].key.C && seen[3].key.A && !seen[3].key.S);
   EXPECT_EQ(seen[4].kind, "keyup");
   EXPECT_EQ(seen[4].key.VK, 65);
+}
+
+// The editor's pointer grab lasts until it has read the release; a wheel step that the
+// server handles in between still reaches it. The host holds the server meanwhile, so
+// that the editor cannot read the release first.
+TEST_F(EditorInput, AWheelStepBeforeTheEditorReadTheReleaseReachesIt)
+{
+  XTestFakeMotionEvent(d, -1, 300, 300, 0);
+  XTestFakeButtonEvent(d, 1, True, 0);
+  XSync(d, False);
+  ASSERT_TRUE(WaitEvents(1));
+  XGrabServer(d);
+  XTestFakeButtonEvent(d, 1, False, 0);
+  XTestFakeButtonEvent(d, 4, True, 0);
+  XTestFakeButtonEvent(d, 4, False, 0);
+  XUngrabServer(d);
+  XSync(d, False);
+  ASSERT_TRUE(WaitEvents(3));
+  std::vector<std::string> kinds;
+  for (const SeenEvent& e : swatch->Events())
+    kinds.push_back(e.kind);
+  EXPECT_EQ(kinds, (std::vector<std::string>{"down", "up", "wheel"}));
 }
 
 TEST_F(EditorInput, ExposeSeriesRepaintsOnceOnItsLastEvent)

@@ -247,7 +247,7 @@ public:
 
   bool WaitForPixel(Window w, int x, int y, uint32_t rgb)
   {
-    return WaitFor([&] { return Pixel(w, x, y) == rgb; }, std::chrono::seconds(10));
+    return WaitFor([&] { return Pixel(w, x, y) == rgb; });
   }
 
 private:

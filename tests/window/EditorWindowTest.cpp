@@ -146,7 +146,7 @@ TEST(EditorWindow, ADirtyControlThatWouldDrawTheSameIsNotShownAgain)
   auto look = [&] {
     const int draws = delegate.swatchA->Draws();
     delegate.swatchA->SetDirty(false);
-    return WaitFor([&] { return delegate.swatchA->Draws() > draws; }, std::chrono::seconds(10));
+    return WaitFor([&] { return delegate.swatchA->Draws() > draws; });
   };
   // The first frame's count, and the repaint of an exposure that the server sent with the
   // mapping but the editor may read a tick later, are behind three looks.
@@ -160,7 +160,7 @@ TEST(EditorWindow, ADirtyControlThatWouldDrawTheSameIsNotShownAgain)
   delegate.swatchA->SetValue(1.0);
   delegate.swatchA->SetDirty(false);
   ASSERT_TRUE(host.WaitForPixel(window, 150, 150, RGB(kRed)));
-  EXPECT_TRUE(WaitFor([&] { return editor.FramesPresented() > frames; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(WaitFor([&] { return editor.FramesPresented() > frames; }));
 }
 
 TEST(EditorWindow, TopLevelWithoutParentTakesPartInTheCloseProtocol)
@@ -211,7 +211,7 @@ TEST(EditorWindow, TopLevelWithoutParentTakesPartInTheCloseProtocol)
   close.xclient.data.l[0] = static_cast<long>(wmDelete);
   XSendEvent(d, window, False, NoEventMask, &close);
   XFlush(d);
-  EXPECT_TRUE(WaitFor([&] { return host.Attributes(window).map_state == IsUnmapped; }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return host.Attributes(window).map_state == IsUnmapped; }));
   EXPECT_TRUE(editor.WindowIsOpen()); // unmapped, open until the host closes it
 }
 
@@ -377,7 +377,7 @@ TEST(EditorWindow, IdleHookNeverReachesAnEditorBeingClosed)
     ASSERT_TRUE(delegate.OpenWindow(reinterpret_cast<void*>(parent)));
     // The hook reaches this editor before it closes.
     const int before = touched;
-    EXPECT_TRUE(WaitFor([&] { return touched > before; }, 10s));
+    EXPECT_TRUE(WaitFor([&] { return touched > before; }));
     delegate.CloseWindow();
   }
   stop = true;

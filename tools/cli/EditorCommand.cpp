@@ -6,9 +6,11 @@
 // (--size, or the user) goes to the plug-in through adjust_size and set_size. Every gui
 // call is made on the main thread, which also answers request_callback with
 // on_main_thread. Each size change is printed as it happens.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -146,9 +148,11 @@ void FollowSizes(host::HostedPlugin& plugin, const clap_plugin_gui_t& gui, const
                  EditorHostWindow& window, ResizeRequests& requests)
 {
   const clap_plugin_t* p = plugin->Plugin();
-  // The size the host's window was last given for the editor's own request: its arrival
-  // is no news for the editor.
-  std::optional<Size> ownResize;
+  // The sizes the host's window was given for the editor's own requests and has not yet
+  // reported, in order: their arrival is no news for the editor. Two requests may come
+  // before the window reports the first; taken for the user's, that first report would
+  // size the editor back.
+  std::deque<Size> ownResizes;
   const auto start = std::chrono::steady_clock::now();
   const auto timeUp = [&] {
     return options.seconds &&
@@ -161,20 +165,27 @@ void FollowSizes(host::HostedPlugin& plugin, const clap_plugin_gui_t& gui, const
     {
       std::printf("request_resize: %ux%u\n", request->first, request->second);
       std::fflush(stdout);
-      ownResize = *request;
+      ownResizes.push_back(*request);
       window.Resize(request->first, request->second);
     }
     const EditorHostWindow::Events events = window.Poll();
     if (events.closed)
       break;
-    if (events.resized && (!ownResize || *ownResize != Size{events.width, events.height}))
+    const Size reported{events.width, events.height};
+    const auto own = std::find(ownResizes.begin(), ownResizes.end(), reported);
+    if (events.resized && own != ownResizes.end())
+      ownResizes.erase(ownResizes.begin(), own + 1);
+    else if (events.resized)
     {
-      Size wanted{events.width, events.height};
+      Size wanted = reported;
       gui.adjust_size(p, &wanted.first, &wanted.second);
       gui.set_size(p, wanted.first, wanted.second);
-      if (wanted != Size{events.width, events.height})
+      ownResizes.clear();
+      if (wanted != reported)
+      {
         window.Resize(wanted.first, wanted.second);
-      ownResize = wanted;
+        ownResizes.push_back(wanted);
+      }
     }
     if (events.resized)
     {
