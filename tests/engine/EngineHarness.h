@@ -42,12 +42,9 @@ public:
   {
     ASSERT_TRUE(mPlugin.Open(QUORVEL_MODULE_PATH)) << mPlugin.LastError().message;
     ASSERT_TRUE(SelectLayout(layout)) << "no audio-port configuration for the layout";
-    for (const auto& [param, value] : params)
-      Set(param, value);
-    quorvel::host::OutputEventList unused;
-    ASSERT_TRUE(Instance().Flush(mEvents, unused)) << Instance().LastError().message;
-    mEvents.Clear();
-    ASSERT_TRUE(Instance().ActivateAndStart(sampleRate, maxFrames)) << Instance().LastError().message;
+    SetAndStart(params, sampleRate, maxFrames);
+    if (::testing::Test::HasFatalFailure())
+      return;
     mBuffers = Instance().MakeBuffers(format, inPlace);
     mBuffers->Clear();
   }
@@ -69,12 +66,7 @@ public:
           << "preset " << presetKey;
       Instance().PumpMainThread();
     }
-    for (const auto& [param, value] : params)
-      Set(param, value);
-    quorvel::host::OutputEventList unused;
-    ASSERT_TRUE(Instance().Flush(mEvents, unused)) << Instance().LastError().message;
-    mEvents.Clear();
-    ASSERT_TRUE(Instance().ActivateAndStart(sampleRate, maxFrames)) << Instance().LastError().message;
+    SetAndStart(params, sampleRate, maxFrames);
     mBuffers->Clear();
   }
 
@@ -102,6 +94,17 @@ public:
   }
 
 private:
+  // Hands the parameters (own units) over as a host's flush and starts processing.
+  void SetAndStart(const ParamValues& params, double sampleRate, uint32_t maxFrames)
+  {
+    for (const auto& [param, value] : params)
+      Set(param, value);
+    quorvel::host::OutputEventList unused;
+    ASSERT_TRUE(Instance().Flush(mEvents, unused)) << Instance().LastError().message;
+    mEvents.Clear();
+    ASSERT_TRUE(Instance().ActivateAndStart(sampleRate, maxFrames)) << Instance().LastError().message;
+  }
+
   bool SelectLayout(const PortChannels& layout)
   {
     for (const auto& config : Instance().AudioPortsConfigs())
