@@ -437,12 +437,18 @@ TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
     XSync(client.display(), False);
   };
   // A backlog first, so that the paste never finds the queue empty however the two
-  // threads are scheduled, then more at every look for as long as the paste lasts.
+  // threads are scheduled. Then a few answers for every round trip of this client's own,
+  // for as long as the paste lasts: faster than a paste that makes a round trip per
+  // answer can drop them, on any machine, and never faster than the server can take
+  // them or a reader without round trips can keep up with, however busy the machine.
+  // (Xlib reads whatever has arrived before it returns, so answers sent without pause
+  // could hold any reader on a machine that gives it too little time.)
+  constexpr int kAnswersPerRoundTrip = 4;
   sendAnswers(20000);
-  const bool gaveUp = WaitFor([&] {
-    sendAnswers(100);
-    return delegate.control->Entries().size() >= 2;
-  });
+  const Clock::time_point end = Clock::now() + kPatience;
+  bool gaveUp = false;
+  while (!(gaveUp = delegate.control->Entries().size() >= 2) && Clock::now() < end)
+    sendAnswers(kAnswersPerRoundTrip);
   ASSERT_TRUE(gaveUp) << "the paste still waits while the answers keep coming";
 
   SendClick();
