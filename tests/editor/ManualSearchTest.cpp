@@ -2,6 +2,7 @@
 // is loaded, its hot spot clicked, and a fake "xdg-open" first on PATH writes
 // down the arguments it was started with.
 
+#include "WaitFor.h"
 #include "editor/ManualURL.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -69,9 +68,7 @@ protected:
     using ClickFn = void (*)(const char*);
     reinterpret_cast<ClickFn>(dlsym(handle, "QuorvelManualProbeClick"))(kHome);
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!fs::exists(log) && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(log); })) << "the opener never ran";
     std::vector<std::string> lines;
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);)

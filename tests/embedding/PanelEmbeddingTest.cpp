@@ -165,8 +165,7 @@ protected:
   void Embed(ParentWindow& window)
   {
     ASSERT_TRUE(ShowEditorIn(*gui, p, window.Id()));
-    ASSERT_TRUE(WaitFor([&] { return window.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); },
-                        std::chrono::seconds(5)));
+    ASSERT_TRUE(WaitFor([&] { return window.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }));
   }
 
   // Each round in a window of its own, which goes first when hostWindowFirst; the instance
@@ -279,8 +278,7 @@ protected:
       EXPECT_TRUE(Flush(*fresh.Instance(), values));
       WipeParent();
       EXPECT_TRUE(ShowEditorIn(*freshGui, fresh->Plugin(), parent.Id()));
-      EXPECT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); },
-                          std::chrono::seconds(5)));
+      EXPECT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }));
       pictures.push_back(KnobsIn(FirstFrame()));
       freshGui->destroy(fresh->Plugin());
     }
@@ -512,7 +510,7 @@ TEST_F(PanelInHost, TheGripsHighlightGoesWhenThePointerLeavesTheWindowFromIt)
     WipeParent();
     ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id(), scale));
     const auto size = std::pair<uint32_t, uint32_t>(790 * scale, 350 * scale);
-    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == size; }, std::chrono::seconds(5))) << scale;
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == size; })) << scale;
     // The grip's hit square, 38 logical pixels in the panel's bottom-right corner.
     auto grip = [scale](const Picture& pic) { return Crop(pic, 751 * scale, 311 * scale, 38 * scale, 38 * scale); };
     Pointer(1800, 900); // off the editor at either scale

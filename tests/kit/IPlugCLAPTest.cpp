@@ -3,13 +3,12 @@
 // host's main thread. The host here is a stand-in that records the calls
 // CLAP lets a plug-in make (thread-check, request_callback, params).
 #include "kit/IPlugCLAP.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace
@@ -263,9 +262,7 @@ TEST(IPlugCLAPHostChanges, EveryChangeReachesTheEditorSideAtTheTicks)
       sent.push_back(plug->GetParam(0)->FromNormalized(e.value));
     }
     params->flush(clap, &events.list, &sink.list);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (plug->ShownGain().size() < sent.size() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    WaitFor([&] { return plug->ShownGain().size() >= sent.size(); });
   }
   EXPECT_EQ(plug->ShownGain(), sent);
   clap->destroy(clap);

@@ -9,11 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace iplug::igraphics;
 namespace fs = std::filesystem;
@@ -61,6 +66,15 @@ struct FakeOpener
   std::string oldPath;
 };
 
+// The process's threads, by id: a launch's thread is among them while it runs.
+std::set<std::string> Threads()
+{
+  std::set<std::string> ids;
+  for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task"))
+    ids.insert(task.path().filename().string());
+  return ids;
+}
+
 } // namespace
 
 TEST(Opener, TheTargetIsTheOnlyArgumentAndNoShellReadsIt)
@@ -83,14 +97,16 @@ TEST(Opener, TheTargetIsTheOnlyArgumentAndNoShellReadsIt)
 TEST(Opener, NothingToOpenStartsNothing)
 {
   FakeOpener fake;
-  EXPECT_FALSE(LaunchWithXdgOpen(nullptr));
-  EXPECT_FALSE(LaunchWithXdgOpen(""));
   iplug::igraphics::IGEditorDelegate dlg;
   IGraphicsCairo g(dlg, 10, 10);
+  const std::set<std::string> before = Threads();
+  EXPECT_FALSE(LaunchWithXdgOpen(nullptr));
+  EXPECT_FALSE(LaunchWithXdgOpen(""));
   EXPECT_FALSE(g.OpenURL(""));
   WDL_String empty;
   EXPECT_FALSE(g.RevealPathInExplorerOrFinder(empty));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // A launch has its thread before it returns: no thread new now, no opener ever.
+  EXPECT_TRUE(std::ranges::includes(before, Threads()));
   EXPECT_FALSE(fs::exists(fake.out));
 }
 
@@ -98,7 +114,15 @@ TEST(Opener, AMissingOpenerIsSilent)
 {
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", "/nonexistent", 1);
+  // A sanitizer's runtime may start a thread of its own at the program's first one: that
+  // happens here, before the count, so that only the launch adds threads.
+  std::thread([] {}).join();
+  const std::set<std::string> before = Threads();
   EXPECT_TRUE(LaunchWithXdgOpen("https://example.com/"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The launcher searches PATH on its own thread, which may end before or after this
+  // looks: the real PATH, with perhaps a real opener on it, comes back only once every
+  // thread started since the count has ended.
+  EXPECT_TRUE(WaitFor([&] { return std::ranges::includes(before, Threads()); }))
+      << "the launcher still waits for an opener that is not there";
   setenv("PATH", oldPath.c_str(), 1);
 }
