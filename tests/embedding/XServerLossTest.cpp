@@ -3,6 +3,7 @@
 // gui extension in a private Xvfb and then stops that server. The host must live on and
 // its later calls on the editor must return; a host with an X connection of its own
 // keeps the I/O error handler it set for that connection.
+#include "ProcessThreads.h"
 #include "WaitFor.h"
 #include "XvfbServer.h"
 #include "tools/host/HostedPlugin.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -34,15 +34,6 @@ void Require(bool condition, const char* what)
   std::fprintf(stderr, "failed: %s\n", what);
   std::fflush(stderr);
   std::_Exit(2);
-}
-
-// The ids of the process's threads.
-std::set<std::string> Threads()
-{
-  std::set<std::string> ids;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    ids.insert(task.path().filename());
-  return ids;
 }
 
 // A host's side of one editor, in the child.
@@ -62,9 +53,9 @@ public:
   void OpenIn(Window parent)
   {
     window.x11 = parent;
-    const std::set<std::string> before = Threads();
+    const std::set<std::string> before = ThreadIds();
     Require(gui->set_parent(p, &window), "the editor opens");
-    for (const std::string& id : Threads())
+    for (const std::string& id : ThreadIds())
       if (!before.count(id))
         openedWithEditor.insert(id);
     Require(!openedWithEditor.empty(), "the editor's display thread starts");
@@ -76,7 +67,7 @@ public:
   {
     server.Stop();
     Require(WaitFor([&] {
-              const std::set<std::string> now = Threads();
+              const std::set<std::string> now = ThreadIds();
               return std::any_of(openedWithEditor.begin(), openedWithEditor.end(),
                                  [&](const std::string& id) { return !now.count(id); });
             }),

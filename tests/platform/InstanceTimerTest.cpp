@@ -7,6 +7,7 @@
 #include "tools/host/PluginInstance.h"
 #include "tools/host/PluginModule.h"
 
+#include "ProcessThreads.h"
 #include "ThreadCheckedPlugin.h"
 #include "WaitFor.h"
 
@@ -14,7 +15,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <thread>
 
 namespace
@@ -25,16 +25,7 @@ using Clock = std::chrono::steady_clock;
 
 int ThreadCount()
 {
-  // ThreadSanitizer's runtime starts a thread of its own with the process's first thread:
-  // one thread made and joined before the first count lets it be there all along.
-  [[maybe_unused]] static const bool runtimeThreadsStarted = [] {
-    std::thread([] {}).join();
-    return true;
-  }();
-  int count = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    ++count;
-  return count;
+  return static_cast<int>(ThreadIds().size());
 }
 
 // What the plug-in below reports. Kept outside it, so that a tick that outlived the

@@ -4,6 +4,7 @@
 #include "igraphics/IGraphicsCairo.h"
 #include "igraphics/IGraphicsPlatform.h"
 
+#include "ProcessThreads.h"
 #include "WDL_String.h"
 #include "WaitFor.h"
 
@@ -16,7 +17,6 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -66,15 +66,6 @@ struct FakeOpener
   std::string oldPath;
 };
 
-// The process's threads, by id: a launch's thread is among them while it runs.
-std::set<std::string> Threads()
-{
-  std::set<std::string> ids;
-  for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task"))
-    ids.insert(task.path().filename().string());
-  return ids;
-}
-
 } // namespace
 
 TEST(Opener, TheTargetIsTheOnlyArgumentAndNoShellReadsIt)
@@ -99,14 +90,14 @@ TEST(Opener, NothingToOpenStartsNothing)
   FakeOpener fake;
   iplug::igraphics::IGEditorDelegate dlg;
   IGraphicsCairo g(dlg, 10, 10);
-  const std::set<std::string> before = Threads();
+  const std::set<std::string> before = ThreadIds();
   EXPECT_FALSE(LaunchWithXdgOpen(nullptr));
   EXPECT_FALSE(LaunchWithXdgOpen(""));
   EXPECT_FALSE(g.OpenURL(""));
   WDL_String empty;
   EXPECT_FALSE(g.RevealPathInExplorerOrFinder(empty));
   // A launch has its thread before it returns: no thread new now, no opener ever.
-  EXPECT_TRUE(std::ranges::includes(before, Threads()));
+  EXPECT_TRUE(std::ranges::includes(before, ThreadIds()));
   EXPECT_FALSE(fs::exists(fake.out));
 }
 
@@ -114,15 +105,12 @@ TEST(Opener, AMissingOpenerIsSilent)
 {
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", "/nonexistent", 1);
-  // A sanitizer's runtime may start a thread of its own at the program's first one: that
-  // happens here, before the count, so that only the launch adds threads.
-  std::thread([] {}).join();
-  const std::set<std::string> before = Threads();
+  const std::set<std::string> before = ThreadIds();
   EXPECT_TRUE(LaunchWithXdgOpen("https://example.com/"));
   // The launcher searches PATH on its own thread, which may end before or after this
   // looks: the real PATH, with perhaps a real opener on it, comes back only once every
   // thread started since the count has ended.
-  EXPECT_TRUE(WaitFor([&] { return std::ranges::includes(before, Threads()); }))
+  EXPECT_TRUE(WaitFor([&] { return std::ranges::includes(before, ThreadIds()); }))
       << "the launcher still waits for an opener that is not there";
   setenv("PATH", oldPath.c_str(), 1);
 }
