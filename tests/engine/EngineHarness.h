@@ -31,6 +31,15 @@ inline const PortChannels kMonoSidechain{{2, 1}, {2}};
 inline const PortChannels kStereoSidechain{{2, 2}, {2}};
 
 using ParamValues = std::vector<std::pair<int, double>>;
+// The values of base, then those of more (which win where both set a parameter).
+inline ParamValues With(ParamValues base, const ParamValues& more)
+{
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+// Parameter values as the host exchanges them (CLAP's value domain), by id.
+using HostValues = std::vector<std::pair<clap_id, double>>;
 
 class EngineHarness
 {
@@ -83,6 +92,27 @@ public:
     const auto hostValue = Instance().TextToValue(static_cast<clap_id>(param), Format(value));
     ASSERT_TRUE(hostValue.has_value()) << "parameter " << param << " refused " << value;
     mEvents.AddParamValue(time, static_cast<clap_id>(param), *hostValue);
+  }
+
+  // Queues host values for the next block, at the given frame; before a Restart, for its
+  // flush.
+  void Send(const HostValues& values, uint32_t time = 0)
+  {
+    for (const auto& [id, value] : values)
+      mEvents.AddParamValue(time, id, value);
+  }
+
+  // Every parameter's value now, as the host reads it.
+  HostValues Values()
+  {
+    HostValues values;
+    for (const auto& info : Instance().ParamInfos())
+    {
+      const auto value = Instance().ParamValue(info.id);
+      EXPECT_TRUE(value.has_value()) << "no value for parameter " << info.id;
+      values.emplace_back(info.id, value.value_or(0.0));
+    }
+    return values;
   }
 
   void Process(uint32_t frames, const clap_event_transport_t* transport = nullptr)
