@@ -102,6 +102,14 @@ public:
       mEvents.AddParamValue(time, id, value);
   }
 
+  // Hands what is queued over through a flush, as a host does while not processing.
+  void FlushQueued()
+  {
+    quorvel::host::OutputEventList unused;
+    ASSERT_TRUE(Instance().Flush(mEvents, unused)) << Instance().LastError().message;
+    mEvents.Clear();
+  }
+
   // Every parameter's value now, as the host reads it.
   HostValues Values()
   {
@@ -129,9 +137,9 @@ private:
   {
     for (const auto& [param, value] : params)
       Set(param, value);
-    quorvel::host::OutputEventList unused;
-    ASSERT_TRUE(Instance().Flush(mEvents, unused)) << Instance().LastError().message;
-    mEvents.Clear();
+    FlushQueued();
+    if (::testing::Test::HasFatalFailure())
+      return;
     ASSERT_TRUE(Instance().ActivateAndStart(sampleRate, maxFrames)) << Instance().LastError().message;
   }
 

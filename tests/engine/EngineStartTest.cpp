@@ -33,7 +33,11 @@ const ParamValues kSettings[] = {
     // Drive, input trim, high pass and output.
     {{kInputTrim, 6}, {kDriveEnable, 1}, {kDrive, 0.4}, {kHighPassFrequency, 120}, {kOutput, 0.7}},
     // A band pass with drive.
-    {{kCutoffFilterEnable, 1}, {kCutoffFilterShape, 1}, {kCutoffFilterFrequency, 1500}, {kDriveEnable, 1}, {kDrive, 0.6}},
+    {{kCutoffFilterEnable, 1},
+     {kCutoffFilterShape, 1},
+     {kCutoffFilterFrequency, 1500},
+     {kDriveEnable, 1},
+     {kDrive, 0.6}},
     // Every frequency moved and modulated, the limiter off.
     {{kCutoffFilterEnable, 1},
      {kCutoffFilterShape, 2},
@@ -142,11 +146,8 @@ TEST_P(EngineStart, ValuesAtTheFirstBlockSoundAsValuesFlushedBeforehand)
     // At a reset: flushed before it, or at the first block after it.
     PlayOnTheDefaults(flushed, rate, block);
     PlayOnTheDefaults(sent, rate, block);
-    quorvel::host::InputEventList values;
-    for (const auto& [id, value] : s.values)
-      values.AddParamValue(0, id, value);
-    quorvel::host::OutputEventList unused;
-    ASSERT_TRUE(flushed.Instance().Flush(values, unused));
+    flushed.Send(s.values);
+    flushed.FlushQueued();
     for (EngineHarness* h : {&flushed, &sent})
     {
       h->Instance().Reset();
@@ -156,6 +157,30 @@ TEST_P(EngineStart, ValuesAtTheFirstBlockSoundAsValuesFlushedBeforehand)
     EXPECT_EQ(FirstDifference(Render(flushed, rate, block), Render(sent, rate, block)), -1)
         << "events at frame 0 after a reset";
   }
+}
+
+// A stop and a start hold on to what has sounded: the filters keep their state through
+// them, so values handed over in between (a preset or a state loaded while stopped) glide
+// from the old frequencies as they do when they come while playing.
+TEST(EngineStart, ValuesHandedOverWhileStoppedGlideAsWhilePlaying)
+{
+  constexpr double kRate = 48000.0;
+  constexpr uint32_t kBlock = 512;
+  const ParamValues before = {{kCutoffFilterEnable, 1}, {kCutoffFilterFrequency, 5000}, {kPhaserFrequency1, 3400}};
+  const ParamValues after = {{kCutoffFilterFrequency, 300}, {kHighPassFrequency, 200}, {kPhaserFrequency1, 500}};
+  EngineHarness playing, stopped;
+  for (EngineHarness* h : {&playing, &stopped})
+  {
+    h->Open(kStereo, before, kRate, kBlock);
+    Render(*h, kRate, kBlock);
+    for (const auto& [param, value] : after)
+      h->Set(param, value);
+  }
+  // The stopped one takes the values through a flush, as a host does while not processing.
+  stopped.Instance().StopProcessing();
+  stopped.FlushQueued();
+  ASSERT_TRUE(stopped.Instance().StartProcessing());
+  EXPECT_EQ(FirstDifference(Render(playing, kRate, kBlock), Render(stopped, kRate, kBlock)), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, EngineStart,
