@@ -9,6 +9,7 @@
 
 #include "plugin/QuorvelParams.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
