@@ -1,5 +1,6 @@
 #include "dsp/Phaser.h"
 
+#include "dsp/Glide.h"
 #include "dsp/StereoExp.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ Phaser::Phaser()
   mLFO.SetFreq(1.0); // one cycle every 2 s
   for (int k = 0; k < kStages; ++k)
     mStages[k].SetFreq(kStageHz[k]);
+  for (int k = 0; k < kSetStages; ++k)
+    mSetHz[k] = mRunningHz[k] = kStageHz[kFirstSetStage + k];
   mBounds[0] = {kMinHz / kStageHz[0], kMaxHz / kStageHz[0]};
   Reset(44100.0);
 }
@@ -30,28 +33,58 @@ void Phaser::Reset(double sampleRate)
   for (StereoOTAAllPass& stage : mStages)
     stage.Reset(sampleRate);
   mLast = 0.0;
+  // Cleared stages hold nothing of the corners they ran at.
+  std::copy_n(mSetHz, kSetStages, mRunningHz);
 }
 
 void Phaser::SetFreq1(double hz)
 {
-  SetStageFreq(1, hz);
+  SetStageFreq(1, hz, false);
 }
 
 void Phaser::SetFreq2(double hz)
 {
-  SetStageFreq(2, hz);
+  SetStageFreq(2, hz, false);
 }
 
 void Phaser::SetFreq3(double hz)
 {
-  SetStageFreq(3, hz);
+  SetStageFreq(3, hz, false);
 }
 
-void Phaser::SetStageFreq(int stage, double hz)
+void Phaser::GlideToFreqs(double hz1, double hz2, double hz3, double ratio)
+{
+  mGlideRatio = ratio;
+  SetStageFreq(1, hz1, true);
+  SetStageFreq(2, hz2, true);
+  SetStageFreq(3, hz3, true);
+}
+
+void Phaser::SetStageFreq(int stage, double hz, bool glide)
 {
   const double f = std::clamp(hz, kMinHz, kMaxHz);
+  const int k = stage - kFirstSetStage;
+  if (!glide || !CanGlide(mRunningHz[k], f))
+    mRunningHz[k] = f;
+  mSetHz[k] = f;
   mStages[stage].SetFreq(f);
   mBounds[stage] = {kMinHz / f, kMaxHz / f};
+}
+
+bool Phaser::GlideFactors(int n, double* factors)
+{
+  bool gliding = false;
+  for (int k = 0; k < kSetStages; ++k)
+    gliding = gliding || mRunningHz[k] != mSetHz[k];
+  if (!gliding)
+    return false;
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < kSetStages; ++k)
+    {
+      mRunningHz[k] = GlideToward(mRunningHz[k], mSetHz[k], mGlideRatio);
+      factors[i * kSetStages + k] = mRunningHz[k] / mSetHz[k];
+    }
+  return true;
 }
 
 void Phaser::SetLFODepth(double depth)
@@ -102,18 +135,25 @@ constexpr int kStages34Slot = 1; // (stage 3, stage 4)
 // Two chains, passes 3 and 4, and one chain, pass 4: stage k in slot k.
 } // namespace
 
-void Phaser::NoLFOGains(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains)
+void Phaser::NoLFOGains(const double* m1, const double* m2, const double* m3, const double* glides, int n,
+                        StereoSample* gains)
 {
   SweepExponents(m1, m2, m3, n, gains);
   CornerScales(n, gains);
   if (mSuperStereo)
   {
-    TwoChainLogPoles(n, gains);
+    if (glides)
+      TwoChainLogPoles<true>(glides, n, gains);
+    else
+      TwoChainLogPoles<false>(nullptr, n, gains);
     TwoChainGains(n, gains);
   }
   else
   {
-    OneChainLogPoles(n, gains);
+    if (glides)
+      OneChainLogPoles<true>(glides, n, gains);
+    else
+      OneChainLogPoles<false>(nullptr, n, gains);
     OneChainGains(n, gains);
   }
 }
@@ -139,8 +179,10 @@ void Phaser::CornerScales(int n, StereoSample* gains)
     ExpEach<kSweepSlots>(&gains[i]);
 }
 
-// Each stage on both lanes, the right lane of stages 2 to 4 swept the other way.
-void Phaser::TwoChainLogPoles(int n, StereoSample* gains) const
+// Each stage on both lanes, the right lane of stages 2 to 4 swept the other way. A glide
+// moves the corner both chains sweep around: it scales a stage's sweep and its mirror alike.
+template <bool kGliding>
+void Phaser::TwoChainLogPoles(const double* glides, int n, StereoSample* gains) const
 {
   const double lp[kStages] = {mStages[0].GetLogPole(), mStages[1].GetLogPole(), mStages[2].GetLogPole(),
                               mStages[3].GetLogPole()};
@@ -148,13 +190,23 @@ void Phaser::TwoChainLogPoles(int n, StereoSample* gains) const
   {
     StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
     const StereoSample lfo = g[kLFOSlot];
-    const StereoSample sweeps12 = g[kSweeps12Slot];
-    const StereoSample inverse12 = 1.0 / sweeps12;
-    const double sweep3 = g[kSweep3Slot].Left();
+    StereoSample sweeps12 = g[kSweeps12Slot];
+    StereoSample inverse12 = 1.0 / sweeps12;
+    double sweep3 = g[kSweep3Slot].Left();
+    double inverse3 = 1.0 / sweep3;
+    if constexpr (kGliding)
+    {
+      const double* glide = &glides[static_cast<std::size_t>(i) * kSetStages];
+      const StereoSample glide12(glide[0], glide[1]);
+      sweeps12 = sweeps12 * glide12;
+      inverse12 = inverse12 * glide12;
+      sweep3 *= glide[2];
+      inverse3 *= glide[2];
+    }
     g[0] = StereoSample(Limit(0, lfo.Left()), Limit(0, lfo.Right())) * lp[0];
     g[1] = StereoSample(Limit(1, sweeps12.Left()), Limit(1, inverse12.Left())) * lp[1];
     g[2] = StereoSample(Limit(2, sweeps12.Right()), Limit(2, inverse12.Right())) * lp[2];
-    g[3] = StereoSample(Limit(3, sweep3), Limit(3, 1.0 / sweep3)) * lp[3];
+    g[3] = StereoSample(Limit(3, sweep3), Limit(3, inverse3)) * lp[3];
   }
 }
 
@@ -165,15 +217,22 @@ void Phaser::TwoChainGains(int n, StereoSample* gains)
 }
 
 // Two stages to a vector.
-void Phaser::OneChainLogPoles(int n, StereoSample* gains) const
+template <bool kGliding>
+void Phaser::OneChainLogPoles(const double* glides, int n, StereoSample* gains) const
 {
   const StereoSample lp12(mStages[0].GetLogPole(), mStages[1].GetLogPole());
   const StereoSample lp34(mStages[2].GetLogPole(), mStages[3].GetLogPole());
   for (int i = 0; i < n; ++i)
   {
     StereoSample* g = &gains[static_cast<std::size_t>(i) * kStages];
-    const StereoSample lfoAndSweep3 = g[kLFOSlot];
-    const StereoSample sweeps12 = g[kSweeps12Slot];
+    StereoSample lfoAndSweep3 = g[kLFOSlot];
+    StereoSample sweeps12 = g[kSweeps12Slot];
+    if constexpr (kGliding)
+    {
+      const double* glide = &glides[static_cast<std::size_t>(i) * kSetStages];
+      lfoAndSweep3 = lfoAndSweep3 * StereoSample(1.0, glide[2]);
+      sweeps12 = sweeps12 * StereoSample(glide[0], glide[1]);
+    }
     g[kStages12Slot] = StereoSample(Limit(0, lfoAndSweep3.Left()), Limit(1, sweeps12.Left())) * lp12;
     g[kStages34Slot] = StereoSample(Limit(2, sweeps12.Right()), Limit(3, lfoAndSweep3.Right())) * lp34;
   }
@@ -209,7 +268,8 @@ double Phaser::RunLeftChain(double x, const StereoSample* gains)
 void Phaser::ProcessNoLFO(double* left, double* right, double m1, double m2, double m3)
 {
   StereoSample gains[kStages];
-  NoLFOGains(&m1, &m2, &m3, 1, gains);
+  double glides[kSetStages];
+  NoLFOGains(&m1, &m2, &m3, GlideFactors(1, glides) ? glides : nullptr, 1, gains);
   const StereoSample out = Run({*left, *right}, (*left + *right) * 0.75, gains);
   *left = out.Left();
   *right = out.Right();
@@ -219,7 +279,12 @@ void Phaser::Process(double* left, double* right)
 {
   const double e = std::exp(mLFO.Calc() * mDepth);
   const double er = mSuperStereo ? std::exp(mLFO.CalcPhaseOffset(0.25) * mDepth) : e;
-  const StereoSample gains[kStages] = {Gains(0, e, er), Gains(1, e, er), Gains(2, e, er), Gains(3, e, er)};
+  double glides[kSetStages];
+  if (!GlideFactors(1, glides))
+    std::fill_n(glides, kSetStages, 1.0);
+  const StereoSample gains[kStages] = {Gains(0, e, er), Gains(1, e * glides[0], er * glides[0]),
+                                       Gains(2, e * glides[1], er * glides[1]),
+                                       Gains(3, e * glides[2], er * glides[2])};
   const StereoSample out = Run({*left, *right}, (*left + *right) * 0.5, gains);
   *left = out.Left();
   *right = out.Right();
@@ -231,11 +296,13 @@ void Phaser::Reserve(int n)
     return;
   mGainBuf.Resize(static_cast<std::size_t>(n) * kStages);
   mLevelBuf.Resize(static_cast<std::size_t>(n));
+  mGlideBuf.Resize(static_cast<std::size_t>(n) * kSetStages);
 }
 
 void Phaser::PrepareBlock(const double* wet, const double* m1, const double* m2, const double* m3, int n)
 {
   Reserve(n);
   std::copy_n(wet, n, mLevelBuf.data());
-  NoLFOGains(m1, m2, m3, n, mGainBuf.data());
+  const bool gliding = GlideFactors(n, mGlideBuf.data());
+  NoLFOGains(m1, m2, m3, gliding ? mGlideBuf.data() : nullptr, n, mGainBuf.data());
 }

@@ -13,6 +13,11 @@
 // of the block (the exponentials, which do not depend on the signal), then Tick
 // runs the all-pass chain sample by sample, inline in the engine's loop where its
 // recursion overlaps with the other stages'.
+//
+// The engine's new corners for stages 2 to 4 can come as a glide (GlideToFreqs): each
+// stage moves from the corner it runs at to the new one by a bounded ratio a sample,
+// its sweep applied around the gliding corner, as fast automation would otherwise
+// pump the feedback loop.
 #pragma once
 
 #include "dsp/Filters.h"
@@ -26,10 +31,14 @@ public:
 
   void Reset(double sampleRate);
 
-  // Corners of stages 2, 3 and 4, limited to 10..18000 Hz.
+  // Corners of stages 2, 3 and 4, limited to 10..18000 Hz, taken at once (a glide
+  // under way ends).
   void SetFreq1(double hz);
   void SetFreq2(double hz);
   void SetFreq3(double hz);
+  // The same three corners reached by a glide from the corners the stages run at now, by
+  // at most a factor of ratio a sample over the samples processed next. Reset ends it.
+  void GlideToFreqs(double hz1, double hz2, double hz3, double ratio);
 
   void SetPhaserLevel(double wet)
   {
@@ -72,6 +81,9 @@ public:
 
 private:
   static constexpr int kStages = 4;
+  // Stages 2 to 4 (indices 1 to 3) follow the engine's corners and can glide.
+  static constexpr int kFirstSetStage = 1;
+  static constexpr int kSetStages = kStages - kFirstSetStage;
 
   struct Bounds
   {
@@ -79,18 +91,27 @@ private:
     double high = 1.0;
   };
 
-  void SetStageFreq(int stage, double hz);
+  // The corner the stage is set to from hz; a glide toward it starts from where the
+  // stage runs now when glide, else the stage is there at once.
+  void SetStageFreq(int stage, double hz, bool glide);
+  // Each set stage's factor (running corner over set corner) at each of n samples, kSetStages
+  // a sample, moving the glides on; false, and nothing written, when none glides.
+  bool GlideFactors(int n, double* factors);
   double Limit(int stage, double scale) const;
   // The integrator gains of a stage for the left and right corner scales.
   StereoSample Gains(int stage, double left, double right) const;
   // The gains of n samples of ProcessNoLFO, kStages a sample; moves the LFO. One
   // function a pass over the block (Phaser.cpp names the slots of each).
-  void NoLFOGains(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains);
+  // glides: the set stages' glide factors (GlideFactors), or nullptr while none glides.
+  void NoLFOGains(const double* m1, const double* m2, const double* m3, const double* glides, int n,
+                  StereoSample* gains);
   void SweepExponents(const double* m1, const double* m2, const double* m3, int n, StereoSample* gains);
   static void CornerScales(int n, StereoSample* gains);
-  void TwoChainLogPoles(int n, StereoSample* gains) const;
+  template <bool kGliding>
+  void TwoChainLogPoles(const double* glides, int n, StereoSample* gains) const;
   static void TwoChainGains(int n, StereoSample* gains);
-  void OneChainLogPoles(int n, StereoSample* gains) const;
+  template <bool kGliding>
+  void OneChainLogPoles(const double* glides, int n, StereoSample* gains) const;
   static void OneChainGains(int n, StereoSample* gains);
 
   // The feedback enters after stage 1, so it loops through stages 2 to 4 only.
@@ -123,6 +144,11 @@ private:
   StereoSample mLast{0.0};
   double mDepth = 0.0; // natural-log units: a sweep of 1 is a factor of 8
   Bounds mBounds[kStages];
+  // The set stages' corners, as set and as they run while a glide moves them there.
+  double mSetHz[kSetStages] = {};
+  double mRunningHz[kSetStages] = {};
+  double mGlideRatio = 1.0;
   GrowBuffer<StereoSample> mGainBuf; // kStages per sample
   GrowBuffer<double> mLevelBuf;
+  GrowBuffer<double> mGlideBuf; // kSetStages per sample
 };

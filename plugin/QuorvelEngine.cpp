@@ -4,6 +4,7 @@
 // host's audio thread, or on the main thread during activation; nothing allocates
 // once the buffers have grown to the block size, nothing locks.
 
+#include "dsp/Glide.h"
 #include "plugin/ClipAndTempoSync.h"
 #include "plugin/quorvel.h"
 
@@ -30,10 +31,15 @@ constexpr double kADSRStageMaxMs = 6000.0;
 // of two of it, reaches it. Absurd input beyond (1e30, say) would otherwise fill the
 // followers and the linear filters with levels they take tens of seconds to forget.
 constexpr double kInputCeiling = 1e4;
-// How fast a filter frequency glides to a new parameter value. A biquad's corner that
-// falls by a large ratio at once leaves the old output history in a recursion that now
-// nearly integrates; moved this fast, a sample at a time, it never does, and a jump over
-// the whole range (11 octaves) still takes only 45 ms.
+// The detector's ceiling: both channels at +24 dBFS in phase, where a full-scale input
+// stands at the highest "input trim". No setting tells levels above 0 dB apart (the
+// follower's ceiling goes up to 0 dB), but the followers would spend seconds releasing
+// from absurd input; from here they release as from the loudest input a host can send.
+constexpr double kDetectorCeiling = 1.5 * 15.848931924611133; // 10^(24 / 20)
+static_assert(kParamTable[kInputTrim].max == 24.0, "the detector's ceiling stands at the highest input trim");
+// How fast a filter frequency glides to a new parameter value (dsp/Glide.h): fast enough
+// that a jump over the whole range (11 octaves) takes only 45 ms, slow enough that no
+// filter carries a burst over.
 constexpr double kGlideOctavesPerSecond = 250.0;
 // A free-running "LFO rate" of 0..1 gives 0 to 8 cycles a second. An LFO's frequency
 // counts half cycles (one cycle takes 2 / frequency seconds), hence twice 8.
@@ -129,24 +135,17 @@ bool IsFinite(double x)
   return std::fabs(x) <= DBL_MAX;
 }
 
-// A finite input sample limited to the input ceiling; infinities and NaNs pass
-// unchanged, for the non-finite guard.
-double BoundInput(double x)
+// A finite sample limited to a ceiling; infinities and NaNs pass unchanged, for the
+// non-finite guard.
+double Bound(double x, double ceiling)
 {
   const double a = std::fabs(x);
-  return a > kInputCeiling && a <= DBL_MAX ? std::copysign(kInputCeiling, x) : x;
+  return a > ceiling && a <= DBL_MAX ? std::copysign(ceiling, x) : x;
 }
 
-// One sample of a glide from now to target: by the ratio, and onto target exactly.
-double GlideToward(double now, double target, double ratio)
+double BoundInput(double x)
 {
-  return now < target ? std::min(now * ratio, target) : std::max(now / ratio, target);
-}
-
-// Whether a frequency can glide from now to target; otherwise it jumps.
-bool CanGlide(double now, double target)
-{
-  return now > 0.0 && now <= DBL_MAX && target > 0.0 && target <= DBL_MAX;
+  return Bound(x, kInputCeiling);
 }
 } // namespace
 
@@ -285,7 +284,7 @@ void Quorvel::CalcModSources(const double* detectorL, const double* detectorR, d
       CountDown(mHalfSyncCountdown[1], mHalfSyncPeriod[1], mLFO4);
     }
 
-    const double d = (detectorL[i] * mTrimGain + mTrimGain * detectorR[i]) * 0.75;
+    const double d = Bound((detectorL[i] * mTrimGain + mTrimGain * detectorR[i]) * 0.75, kDetectorCeiling);
 
     const double e = mEnvFollower.Process(d);
     const double level = (e - mFloorGain) / floorToCeiling;
@@ -401,9 +400,17 @@ void Quorvel::ApplyPendingParamState()
   setMod(mPhaserFreq1Mod, kPhaserFrequency1ModulationSource, kPhaserFrequency1ModulationStrength);
   setMod(mPhaserFreq2Mod, kPhaserFrequency2ModulationSource, kPhaserFrequency2ModulationStrength);
   setMod(mPhaserFreq3Mod, kPhaserFrequency3ModulationSource, kPhaserFrequency3ModulationStrength);
-  mPhaser.SetFreq1(p[kPhaserFrequency1]);
-  mPhaser.SetFreq2(p[kPhaserFrequency2]);
-  mPhaser.SetFreq3(p[kPhaserFrequency3]);
+  // The phaser's corners glide as the filters' frequencies do, from what has sounded.
+  if (mPhaserSounded)
+  {
+    mPhaser.GlideToFreqs(p[kPhaserFrequency1], p[kPhaserFrequency2], p[kPhaserFrequency3], mGlideRatio);
+  }
+  else
+  {
+    mPhaser.SetFreq1(p[kPhaserFrequency1]);
+    mPhaser.SetFreq2(p[kPhaserFrequency2]);
+    mPhaser.SetFreq3(p[kPhaserFrequency3]);
+  }
   mPhaser.mFeedback = p[kPhaserFeedback];
   mPhaser.mSuperStereo = p[kPhaserSuperStereo] >= 0.5;
 
@@ -455,9 +462,12 @@ void Quorvel::ResetDSPState(double sampleRate)
   mADSR.Reset(sampleRate);
   mLadder.Reset(sampleRate);
   mBandHighPass.Reset(sampleRate);
-  // A reset starts at the parameters' values, with nothing to glide from.
+  // A reset starts at the parameters' values, with nothing to glide from until the
+  // filters have run audio again.
   mHighPassNow = mHighPassTarget;
   mCutoffBaseNow = mCutoffBase;
+  mHighPassSounded = mPhaserSounded = false;
+  mCutoffShapeSounded = kNoCutoffShape;
   mHighPass.SetFreq(mHighPassNow);
   mHighPass.Reset(sampleRate);
   const double ratio = std::exp2(kGlideOctavesPerSecond / sampleRate);
@@ -570,14 +580,19 @@ Quorvel::BlockSources Quorvel::CalcBlockSources(int n)
 
 const double* Quorvel::PrepareStages(Stages on, const BlockSources& src, int n)
 {
+  // A filter switched on, or given another shape, has nothing to glide from.
   if (on.filter)
+  {
+    if (mCutoffShape != mCutoffShapeSounded)
+      mCutoffBaseNow = mCutoffBase;
     PrepareCutoffFilter(src, n);
-  else
-    mCutoffBaseNow = mCutoffBase; // nothing sounds from the filter to glide
+  }
+  mCutoffShapeSounded = on.filter ? mCutoffShape : kNoCutoffShape;
   PrepareHighPass(n);
   const double* drive = on.drive ? DriveAmounts(src, n) : nullptr;
   if (on.phaser)
     PreparePhaser(src, n);
+  mPhaserSounded = on.phaser;
   if (on.chorus)
     PrepareChorus(src, n);
   return drive;
@@ -650,9 +665,11 @@ void Quorvel::PrepareHighPass(int n)
 {
   mHighPassGlideEnd = 0;
   const double target = mHighPassTarget;
+  const bool sounded = mHighPassSounded;
+  mHighPassSounded = true;
   if (mHighPassNow == target)
     return;
-  if (!CanGlide(mHighPassNow, target))
+  if (!sounded || !CanGlide(mHighPassNow, target))
   {
     mHighPassNow = target;
     mHighPass.SetFreq(target);

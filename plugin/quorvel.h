@@ -241,14 +241,21 @@ protected:
   GrowBuffer<CutoffCoeffs> mCutoffCoeffs;
   double mBandRatio = 0.0;
   double mBandGain = 1.0;
-  // A filter frequency that a parameter moves glides there, by a fixed ratio a sample:
-  // a biquad whose corner falls far at once carries on the old filter's output history
-  // through a nearly integrating recursion, a burst of tens of milliseconds. What the
-  // filters run at now, apart from the parameter values they glide to.
+  // A filter frequency that a parameter moves glides there, by a fixed ratio a sample
+  // (dsp/Glide.h). What the filters run at now, apart from the parameter values they
+  // glide to.
   double mHighPassTarget = 10.0;
   double mHighPassNow = 10.0;
   double mCutoffBaseNow = 18000.0;
   double mGlideRatio = DBL_MAX; // set at activation; until then a change jumps
+  // A frequency glides only from one its filter has run audio at since the last reset, in
+  // the shape it has now: a filter's state holds nothing of any other. So the values of
+  // the first block after a reset, and of a filter switched on or given another shape,
+  // are taken at once.
+  static constexpr int32_t kNoCutoffShape = -1;
+  bool mHighPassSounded = false;
+  bool mPhaserSounded = false;
+  int32_t mCutoffShapeSounded = kNoCutoffShape;
   // The high-pass's coefficients at the first mHighPassGlideEnd samples of the block,
   // while it glides; the later samples run at its design's own.
   GrowBuffer<BiquadCoeffs> mHighPassCoeffs;

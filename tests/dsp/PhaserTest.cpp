@@ -240,9 +240,66 @@ TEST(Phaser, RightChainRestsWhileSuperStereoIsOff)
   }
 }
 
+// A glide moves a stage's corner by the ratio a sample until it lands, the sweep applied
+// around the moving corner on both chains, mirrored on the right one by the sweep alone:
+// it sounds as the stage set at the new corner and swept by the glide's offset too (a
+// factor f is a sweep of log8 f), added on the left chain, taken away on the right.
+TEST(Phaser, GlideMovesTheCornerByTheRatioASampleUnderTheSweep)
+{
+  constexpr double kFrom = 1000.0, kTo = 8000.0, kRatio = 1.002, kSweep = 0.3;
+  for (const bool superStereo : {false, true})
+  {
+    SCOPED_TRACE(superStereo ? "right chain" : "left chain");
+    Phaser gliding = MakeStillPhaser(kFrom, 3400.0, 110.0, 0.5), set = MakeStillPhaser(kTo, 3400.0, 110.0, 0.5);
+    gliding.mSuperStereo = set.mSuperStereo = superStereo;
+    gliding.GlideToFreqs(kTo, 3400.0, 110.0, kRatio);
+    Noise noise;
+    double corner = kFrom;
+    for (int i = 0; i < 1500; ++i) // the glide takes 1040 samples
+    {
+      corner = std::min(corner * kRatio, kTo);
+      const double offset = std::log(corner / kTo) / std::log(8.0);
+      const double inL = noise(), inR = noise();
+      double gl = inL, gr = inR, sl = inL, sr = inR;
+      gliding.ProcessNoLFO(&gl, &gr, kSweep, 0.0, 0.0);
+      set.ProcessNoLFO(&sl, &sr, superStereo ? kSweep - offset : kSweep + offset, 0.0, 0.0);
+      ASSERT_NEAR(superStereo ? gr : gl, superStereo ? sr : sl, 1e-9) << "sample " << i;
+    }
+  }
+}
+
+// Only a glide under way can differ from the corners set at once: an unchanged corner,
+// a glide cut short by SetFreq1..3 or by a reset sound as if there had been none.
+TEST(Phaser, GlideEndsAtOnceOnSetFreqOrResetAndNeverStartsForAnUnchangedCorner)
+{
+  // Each case: the corners before a glide to 700, 3400 and 110 Hz, and what follows it.
+  struct Case
+  {
+    const char* name;
+    double before[3];
+    void (*after)(Phaser&);
+  };
+  const Case cases[] = {
+      {"unchanged corners", {700.0, 3400.0, 110.0}, [](Phaser&) {}},
+      {"set at once",
+       {5000.0, 20.0, 9000.0},
+       [](Phaser& p) { p.SetFreq1(700.0), p.SetFreq2(3400.0), p.SetFreq3(110.0); }},
+      {"reset", {5000.0, 20.0, 9000.0}, [](Phaser& p) { p.Reset(kRate); }},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    Phaser glided = MakeStillPhaser(c.before[0], c.before[1], c.before[2], 0.7);
+    glided.GlideToFreqs(700.0, 3400.0, 110.0, 1.001);
+    c.after(glided);
+    Phaser set = MakeStillPhaser(700.0, 3400.0, 110.0, 0.7);
+    ExpectSameOutput(glided, {0.2, -0.4, 0.1}, set, {0.2, -0.4, 0.1}, 2048, false);
+  }
+}
+
 // The engine's two passes, gains first and then the chain sample by sample, give the
 // bits of one ProcessNoLFO call per sample, with and without super stereo (whose
-// right chain must rest, not drift, while it is off).
+// right chain must rest, not drift, while it is off), and while the corners glide.
 TEST(Phaser, PreparedBlockMatchesSampleBySampleProcessing)
 {
   constexpr int kBlock = 256;
@@ -263,6 +320,9 @@ TEST(Phaser, PreparedBlockMatchesSampleBySampleProcessing)
       l[i] = noise();
       r[i] = noise();
     }
+    if (block % 4 == 2)
+      for (Phaser* phaser : {&blockwise, &reference})
+        phaser->GlideToFreqs(300.0 * (block + 1), 5000.0 / (block + 1), 40.0 * block, 1.01);
     blockwise.PrepareBlock(wet, m1, m2, m3, kBlock);
     for (int i = 0; i < kBlock; ++i)
     {

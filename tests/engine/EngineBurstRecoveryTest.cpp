@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,6 @@ constexpr OwnReason kOwnReasons[] = {
     // opens the gate, and where the ordinary noise hovers between the gate's thresholds
     // it stays open, as it does after a single block of -6 dBFS noise.
     {3, "the burst opens the gate of the ADSR that moves the cutoff"},
-    // Its envelope follower, which moves the drive and both wet levels, releases with a
-    // time constant of 272 ms: from the input ceiling (+80 dBFS) down to its own ceiling
-    // (-5.6 dBFS) that takes 2.8 s.
-    {9, "its envelope follower releases from the burst's level"},
     {22, "the burst opens the gate of the ADSR that moves the output gain"},
     // Its phaser and chorus, moved by two synchronised LFOs, take another path after a
     // disturbance than without it, level windows apart by more than 3 dB at times; after
@@ -228,6 +225,71 @@ TEST_P(EngineBurstRecovery, ComesBackAfterAbsurdInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(FactoryPresets, EngineBurstRecovery, testing::Range(0, kNumFactoryPresets));
+
+// The envelope follower ducking the output: silent while the follower is up, heard again
+// once it has released. Where, from the end of one block of level (on every input sample
+// of the main input or the sidechain), the output first sounds again, the input quiet
+// noise after it; -1 when it stays silent.
+long BackAfter(EngineHarness& h, bool sidechain, double level, double quiet)
+{
+  Noise noise(61, quiet);
+  long back = -1;
+  for (int block = 0; block < kBlocks && back < 0; ++block)
+  {
+    for (uint32_t port = 0; port < 2; ++port)
+      for (uint32_t c = 0; c < 2; ++c)
+        noise.Fill(h.In(port, c), kBlock);
+    if (block == kBurstBlock)
+      for (uint32_t c = 0; c < 2; ++c)
+        std::fill_n(h.In(sidechain ? 1 : 0, c), kBlock, level);
+    h.Process(kBlock);
+    if (block <= kBurstBlock)
+      continue;
+    for (uint32_t i = 0; i < kBlock && back < 0; ++i)
+      if (h.Out(0)[i] != 0.0)
+        back = static_cast<long>((block - kBurstBlock - 1) * kBlock + i);
+  }
+  return back;
+}
+
+// Absurd input leaves the follower where the loudest input it can take leaves it (full
+// scale at the highest "input trim"), and comes back in time at the default speed; a
+// level below that is still told apart.
+TEST(EngineFollower, ForgetsAbsurdInputAsTheLoudestInputItTakes)
+{
+  EngineHarness h;
+  h.Open(kStereoSidechain, {}, kRate, kBlock);
+  const double trimMax = kParamTable[kInputTrim].max;
+  for (bool sidechain : {false, true})
+    for (double speed : {kParamTable[kEnvelopeFollowerSpeed].defaultValue, kParamTable[kEnvelopeFollowerSpeed].min})
+    {
+      SCOPED_TRACE(testing::Message() << (sidechain ? "sidechain" : "main input") << ", speed " << speed);
+      const ParamValues ducking = {{kOutputModulationSource, kSrcEnvFollower},
+                                   {kOutputModulationStrength, -1.0},
+                                   {kEnvelopeFollowerSpeed, speed},
+                                   {kSidechainDetector, sidechain ? 1.0 : 0.0}};
+      const auto back = [&](double trim, double level, double quiet) {
+        h.Restart(With(ducking, {{kInputTrim, trim}}));
+        const long frames = BackAfter(h, sidechain, level, quiet);
+        EXPECT_GT(frames, 0) << "after " << level << ": silent to the end";
+        return frames < 0 ? std::numeric_limits<long>::max() : frames;
+      };
+      const long fullScale = back(trimMax, 1.0, 1e-3);
+      const long absurd = back(trimMax, 1e30, 1e-3);
+      EXPECT_LE(absurd, fullScale + 1) << "slower than after full scale at +" << trimMax << " dB";
+      EXPECT_LT(back(trimMax, 0.9, 1e-3), fullScale) << "full scale not told apart from less";
+
+      const long ordinary = back(0.0, 1e30, kNoisePeak);
+      std::printf("%-10s  speed %.2f: back %.2f s after full scale at +%.0f dB, %.2f s after 1e30; %.2f s after "
+                  "1e30 into -12 dBFS noise at 0 dB\n",
+                  sidechain ? "sidechain" : "main input", speed, fullScale / kRate, trimMax, absurd / kRate,
+                  ordinary / kRate);
+      if (speed == kParamTable[kEnvelopeFollowerSpeed].defaultValue)
+      {
+        EXPECT_LE(ordinary / kRate, kBackWithinSeconds);
+      }
+    }
+}
 
 } // namespace
 } // namespace engine_test

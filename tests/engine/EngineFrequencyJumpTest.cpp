@@ -28,26 +28,23 @@ constexpr double kFrequencies[] = {10, 32, 76, 113, 196, 320, 748, 1134, 2342, 7
 // Every stage off but the one under test, the limiter off.
 ParamValues Chain(const ParamValues& more)
 {
-  ParamValues p = {{kPhaserEnable, 0}, {kChorusEnable, 0}, {kBrickwallLimit, 0}};
-  p.insert(p.end(), more.begin(), more.end());
-  return p;
+  return With({{kPhaserEnable, 0}, {kChorusEnable, 0}, {kBrickwallLimit, 0}}, more);
 }
 
-// The output peak, both channels, over the blocks after the settling ones, with param at
-// from until then and at to from the first of them.
-double PeakAfter(EngineHarness& h, const ParamValues& chain, int param, double from, double to)
+// The output peak, both channels, over the blocks after the settling ones, with the
+// parameters at before until then and changed by change (if anything) at the first of them.
+double PeakAfter(EngineHarness& h, const ParamValues& before, const ParamValues& change)
 {
-  ParamValues params = chain;
-  params.emplace_back(param, from);
-  h.Restart(params);
+  h.Restart(before);
   Noise left(21, kNoisePeak), right(22, kNoisePeak);
   double peak = 0.0;
   for (int block = 0; block < kSettleBlocks + kAfterBlocks; ++block)
   {
     left.Fill(h.In(0, 0), kBlock);
     right.Fill(h.In(0, 1), kBlock);
-    if (block == kSettleBlocks && to != from)
-      h.Set(param, to);
+    if (block == kSettleBlocks)
+      for (const auto& [param, value] : change)
+        h.Set(param, value);
     h.Process(kBlock);
     if (block < kSettleBlocks)
       continue;
@@ -76,7 +73,7 @@ void ExpectNoBurst(const JumpCase& c)
   h.Open(kStereo, c.chain, kRate, kBlock);
   double steady[std::size(kFrequencies)];
   for (size_t k = 0; k < std::size(kFrequencies); ++k)
-    steady[k] = PeakAfter(h, c.chain, c.param, kFrequencies[k], kFrequencies[k]);
+    steady[k] = PeakAfter(h, With(c.chain, {{c.param, kFrequencies[k]}}), {});
 
   std::string table = std::string(c.name) + ": jump peak over the louder steady peak, dB (rows from, columns to)\n";
   char cell[32];
@@ -96,8 +93,8 @@ void ExpectNoBurst(const JumpCase& c)
         table += "      -";
         continue;
       }
-      const double over =
-          Db(PeakAfter(h, c.chain, c.param, kFrequencies[a], kFrequencies[b])) - Db(std::max(steady[a], steady[b]));
+      const double over = Db(PeakAfter(h, With(c.chain, {{c.param, kFrequencies[a]}}), {{c.param, kFrequencies[b]}})) -
+                          Db(std::max(steady[a], steady[b]));
       worst = std::max(worst, over);
       std::snprintf(cell, sizeof cell, "%7.1f", over);
       table += cell;
@@ -128,6 +125,36 @@ TEST_P(CutoffJump, MakesNoBurst)
 
 INSTANTIATE_TEST_SUITE_P(ShapesAndResonances, CutoffJump,
                          testing::Combine(testing::Range(0, 3), testing::Values(0.0, 0.7)));
+
+// The cutoff filter switched on, after a setting without it (at its highest frequency),
+// with a lower frequency in the same block: it starts there, with nothing to sweep down
+// from. Each shape at resonances from 0 to near self-oscillation, a test each.
+class CutoffSwitchedOn : public testing::TestWithParam<std::tuple<int, double>>
+{};
+
+TEST_P(CutoffSwitchedOn, WithALowerFrequencyMakesNoBurst)
+{
+  const auto [shape, resonance] = GetParam();
+  const ParamValues chain = Chain({{kCutoffFilterShape, shape}, {kResonance, resonance}});
+  const ParamValues off = With(chain, {{kCutoffFilterEnable, 0}, {kCutoffFilterFrequency, 18000}});
+  EngineHarness h;
+  h.Open(kStereo, off, kRate, kBlock);
+  const double steadyOff = PeakAfter(h, off, {});
+  std::printf("%s, resonance %.1f, switched on at:", kCutoffShapeTexts[shape], resonance);
+  for (double to : kFrequencies)
+  {
+    if (to == 18000)
+      continue;
+    const ParamValues on = {{kCutoffFilterEnable, 1}, {kCutoffFilterFrequency, to}};
+    const double over = Db(PeakAfter(h, off, on)) - Db(std::max(steadyOff, PeakAfter(h, With(chain, on), {})));
+    std::printf(" %.0f Hz %.1f dB,", to, over);
+    EXPECT_LT(over, 6.0) << kCutoffShapeTexts[shape] << ", resonance " << resonance << ", " << to << " Hz";
+  }
+  std::printf("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ShapesAndResonances, CutoffSwitchedOn,
+                         testing::Combine(testing::Range(0, 3), testing::Values(0.0, 0.3, 0.7, 0.9)));
 
 } // namespace
 } // namespace engine_test

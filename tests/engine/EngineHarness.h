@@ -31,6 +31,15 @@ inline const PortChannels kMonoSidechain{{2, 1}, {2}};
 inline const PortChannels kStereoSidechain{{2, 2}, {2}};
 
 using ParamValues = std::vector<std::pair<int, double>>;
+// The values of base, then those of more (which win where both set a parameter).
+inline ParamValues With(ParamValues base, const ParamValues& more)
+{
+  base.insert(base.end(), more.begin(), more.end());
+  return base;
+}
+
+// Parameter values as the host exchanges them (CLAP's value domain), by id.
+using HostValues = std::vector<std::pair<clap_id, double>>;
 
 class EngineHarness
 {
@@ -85,6 +94,35 @@ public:
     mEvents.AddParamValue(time, static_cast<clap_id>(param), *hostValue);
   }
 
+  // Queues host values for the next block, at the given frame; before a Restart, for its
+  // flush.
+  void Send(const HostValues& values, uint32_t time = 0)
+  {
+    for (const auto& [id, value] : values)
+      mEvents.AddParamValue(time, id, value);
+  }
+
+  // Hands what is queued over through a flush, as a host does while not processing.
+  void FlushQueued()
+  {
+    quorvel::host::OutputEventList unused;
+    ASSERT_TRUE(Instance().Flush(mEvents, unused)) << Instance().LastError().message;
+    mEvents.Clear();
+  }
+
+  // Every parameter's value now, as the host reads it.
+  HostValues Values()
+  {
+    HostValues values;
+    for (const auto& info : Instance().ParamInfos())
+    {
+      const auto value = Instance().ParamValue(info.id);
+      EXPECT_TRUE(value.has_value()) << "no value for parameter " << info.id;
+      values.emplace_back(info.id, value.value_or(0.0));
+    }
+    return values;
+  }
+
   void Process(uint32_t frames, const clap_event_transport_t* transport = nullptr)
   {
     ASSERT_NE(Instance().Process(*mBuffers, frames, &mEvents, &mOutEvents, transport), CLAP_PROCESS_ERROR)
@@ -99,9 +137,9 @@ private:
   {
     for (const auto& [param, value] : params)
       Set(param, value);
-    quorvel::host::OutputEventList unused;
-    ASSERT_TRUE(Instance().Flush(mEvents, unused)) << Instance().LastError().message;
-    mEvents.Clear();
+    FlushQueued();
+    if (::testing::Test::HasFatalFailure())
+      return;
     ASSERT_TRUE(Instance().ActivateAndStart(sampleRate, maxFrames)) << Instance().LastError().message;
   }
 

@@ -22,12 +22,6 @@ using Channels = std::vector<std::vector<double>>;
 // Every stage that can be switched off, off: what is left is the 10 Hz high-pass.
 const ParamValues kBareChain = {{kPhaserEnable, 0}, {kChorusEnable, 0}, {kBrickwallLimit, 0}};
 
-ParamValues With(ParamValues base, const ParamValues& more)
-{
-  base.insert(base.end(), more.begin(), more.end());
-  return base;
-}
-
 // Runs blocks through a fresh instance: inputs[port][channel] hold the whole signal;
 // answers the main output's channels.
 Channels RunThrough(const PortChannels& layout, const ParamValues& params, const std::vector<Channels>& inputs,

@@ -45,6 +45,7 @@ TEST(QuorvelHostCli, ExitCodes)
       {"compare", 2},
       {"compare a", 2},
       {"compare /nonexistent/A.clap /nonexistent/B.clap --input speech", 2},
+      {"compare /nonexistent/A.clap /nonexistent/B.clap --hand-over later", 2},
       {"compare /nonexistent/A.clap /nonexistent/B.clap", 3},
   };
   for (const Case& c : cases)
@@ -75,21 +76,27 @@ TEST(QuorvelHostCli, InfoAndStateRoundTripOnTheModule)
   fs::remove_all(dir);
 }
 
-// A module compared with itself, the full chain moving at every block: identical.
+// A module compared with itself, the full chain moving at every block, its settings
+// flushed or sent at the first block: identical.
 TEST(QuorvelHostCli, CompareFindsAModuleIdenticalToItself)
 {
   const std::string module = std::string("'") + QUORVEL_MODULE + "'";
-  const std::string command = std::string("'") + QUORVEL_HOST + "' compare " + module + " " + module +
-                              " --seconds 0.2 --automate --input noise --param 'cutoff filter enable=on'"
-                              " --param 'drive enable=on' --param 'cutoff filter shape=narrow band pass' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-    output += buffer;
-  EXPECT_EQ(::pclose(pipe), 0) << output;
-  EXPECT_NE(output.find("0 of 19200 samples differ, identical"), std::string::npos) << output;
+  for (const char* handOver : {"flush", "events"})
+  {
+    const std::string command = std::string("'") + QUORVEL_HOST + "' compare " + module + " " + module +
+                                " --seconds 0.2 --automate --input noise --param 'cutoff filter enable=on'"
+                                " --param 'drive enable=on' --param 'cutoff filter shape=narrow band pass'"
+                                " --hand-over " +
+                                handOver + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+      output += buffer;
+    EXPECT_EQ(::pclose(pipe), 0) << output;
+    EXPECT_NE(output.find("0 of 19200 samples differ, identical"), std::string::npos) << handOver << ": " << output;
+  }
 }
 #endif
 

@@ -26,7 +26,7 @@ constexpr Command kCommands[] = {
      &RunEditor},
     {"compare",
      "<module A> <module B> [--input demo|noise] [--automate] [--preset <key>] [--param <name>=<value>]... "
-     "[--rate <Hz>] [--block <frames>] [--seconds <s>] [--tempo <BPM>]",
+     "[--hand-over flush|events] [--rate <Hz>] [--block <frames>] [--seconds <s>] [--tempo <BPM>]",
      "run two builds side by side on the same input and changes and print how far their outputs differ", &RunCompare},
 };
 } // namespace

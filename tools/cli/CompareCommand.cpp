@@ -2,7 +2,10 @@
 // compute the same output. Both instances get the same settings, the same input and the
 // same parameter changes, block by block, through 64-bit buffers, so the comparison sees
 // every bit the engine produces; it prints the largest difference relative to the
-// larger output peak and whether the two outputs are identical.
+// larger output peak and whether the two outputs are identical. The settings (--preset,
+// --param) are flushed before activation, or with --hand-over events sent as every
+// parameter's value at frame 0 of the first process call to an instance activated on the
+// defaults, as hosts send their automation when playback starts.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include "tools/cli/Command.h"
 #include "tools/cli/ProcessSupport.h"
 #include "tools/host/InputEventList.h"
+#include "tools/host/OutputEventList.h"
 
 namespace quorvel::cli
 {
@@ -55,16 +59,45 @@ struct Side
   host::HostedPlugin plugin;
   std::unique_ptr<host::AudioBuffers> buffers;
   std::vector<double> output[2];
+  // What the first process call sends besides the automation: the settings, with
+  // --hand-over events.
+  std::vector<std::pair<clap_id, double>> atFirstBlock;
 };
 
+// Takes the settings the instance has been given back to the defaults, keeping every
+// parameter's value for the first block.
+bool MoveSettingsToFirstBlock(host::PluginInstance& instance, Side& side, std::string& why)
+{
+  host::InputEventList defaults;
+  for (const auto& info : instance.ParamInfos())
+  {
+    const auto value = instance.ParamValue(info.id);
+    if (!value)
+    {
+      why = instance.LastError().message;
+      return false;
+    }
+    side.atFirstBlock.emplace_back(info.id, *value);
+    defaults.AddParamValue(0, info.id, info.default_value);
+  }
+  host::OutputEventList unused;
+  if (!instance.Flush(defaults, unused))
+  {
+    why = instance.LastError().message;
+    return false;
+  }
+  return true;
+}
+
 // Opens, configures and starts one side; kExitOk or the exit code after printing why.
-int Start(Side& side, const std::string& path, const ProcessOptions& options, double sampleRate)
+int Start(Side& side, const std::string& path, const ProcessOptions& options, double sampleRate, bool handOverAsEvents)
 {
   if (int code = OpenFirstPlugin(side.plugin, path); code != kExitOk)
     return code;
   host::PluginInstance& instance = *side.plugin.Instance();
   std::string why;
-  if (!SelectConfigForInputChannels(instance, 2, why) || !ApplyPresetAndParams(instance, options, why))
+  if (!SelectConfigForInputChannels(instance, 2, why) || !ApplyPresetAndParams(instance, options, why) ||
+      (handOverAsEvents && !MoveSettingsToFirstBlock(instance, side, why)))
   {
     PrintError(path + ": " + why);
     return kExitRefused;
@@ -116,16 +149,22 @@ int ProcessBoth(Side (&sides)[2], const std::vector<float>& input, uint32_t bloc
   {
     const auto n = static_cast<uint32_t>(std::min<size_t>(blockSize, frames - start));
     // Three parameters move to new values at the start of every block.
-    host::InputEventList events;
+    std::vector<std::pair<clap_id, double>> moves;
     for (int k = 0; k < 3 && !automated.empty(); ++k)
     {
       const clap_id id = automated[NextRandom(changes) % automated.size()];
-      events.AddParamValue(0, id, (NextRandom(changes) >> 8) / 16777216.0);
+      moves.emplace_back(id, (NextRandom(changes) >> 8) / 16777216.0);
     }
     transport.song_pos_seconds =
         static_cast<clap_sectime>(std::llround(start / sampleRate * static_cast<double>(CLAP_SECTIME_FACTOR)));
     for (Side& side : sides)
     {
+      host::InputEventList events;
+      if (start == 0)
+        for (const auto& [id, value] : side.atFirstBlock)
+          events.AddParamValue(0, id, value);
+      for (const auto& [id, value] : moves)
+        events.AddParamValue(0, id, value);
       for (uint32_t c = 0; c < 2; ++c)
       {
         double* in = side.buffers->Input64(0, c);
@@ -181,9 +220,10 @@ int RunCompare(const Args& args)
     return UsageError("compare needs: <module A> <module B> [options]");
   ProcessOptions options;
   double seconds = kDefaultSeconds, tempo = 0.0;
-  bool noise = false, automate = false;
+  bool noise = false, automate = false, handOverAsEvents = false;
   const CommandOption own[] = {
       TwoWayOption("--input", "noise", "demo", noise),
+      TwoWayOption("--hand-over", "events", "flush", handOverAsEvents),
       NumberOption("--seconds", seconds),
       NumberOption("--tempo", tempo),
       SwitchOption("--automate", automate),
@@ -195,7 +235,7 @@ int RunCompare(const Args& args)
 
   Side sides[2];
   for (int s = 0; s < 2; ++s)
-    if (int code = Start(sides[s], args[s], options, sampleRate); code != kExitOk)
+    if (int code = Start(sides[s], args[s], options, sampleRate, handOverAsEvents); code != kExitOk)
       return code;
   const std::vector<clap_id> automated =
       automate ? AutomatedParams(*sides[0].plugin.Instance()) : std::vector<clap_id>{};
