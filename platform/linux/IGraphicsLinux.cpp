@@ -4,7 +4,8 @@
 // window's connection (a host that destroyed its window first) are taken by the
 // editor's X error handler instead of ending the host; so is the loss of the connection
 // (the X server went away), after which the display thread stops and the window makes
-// no request until it is closed.
+// no request until it is closed. A window destroyed with the host's stops its display
+// thread too, and GL is never made current on it again.
 
 #include "IGraphicsLinux.h"
 
@@ -66,6 +67,7 @@ void* IGraphicsLinux::OpenWindow(void* parent)
   AttachTextEntryControl();
 
   x.mConnectionLost = false;
+  x.mWindowDestroyed = false;
   x.mDisplay = XOpenDisplay(nullptr);
   if (!x.mDisplay)
     return nullptr;
@@ -174,7 +176,15 @@ void IGraphicsLinux::CloseWindow()
   // After the server went away, nothing is asked of it: only what lives in this process
   // is freed. Xlib and GLX send nothing on a connection marked broken.
   const bool lost = x.mConnectionLost;
-  if (!lost && x.mGLContext && x.mWindow)
+  // A host may destroy its window, and this one with it, just before it closes the
+  // editor, before the display thread could read of it: the server is asked. Made current
+  // on a window that is gone, Mesa's software GLX sizes the window's buffers from a
+  // geometry request that failed, whatever was in memory, and allocates and clears them:
+  // hundreds of megabytes at times.
+  XWindowAttributes attributes{};
+  const bool windowThere =
+      !lost && x.mWindow && !x.mWindowDestroyed && XGetWindowAttributes(display, x.mWindow, &attributes);
+  if (windowThere && x.mGLContext)
     glXMakeCurrent(display, x.mWindow, x.mGLContext);
   if (x.mViewInitialized)
   {
@@ -191,7 +201,8 @@ void IGraphicsLinux::CloseWindow()
     XFreeCursor(display, x.mBlankCursor);
   if (x.mGLContext)
   {
-    if (!lost)
+    // Without the window the context was not made current: its texture goes with it.
+    if (windowThere)
       x.mPresenter.ReleaseTexture();
     glXMakeCurrent(display, None, nullptr);
     glXDestroyContext(display, x.mGLContext);
@@ -201,7 +212,7 @@ void IGraphicsLinux::CloseWindow()
     RestoreParentXdndProperties();
   x.mXdndBackups.clear();
   x.ForgetXdndDrag();
-  if (!lost && x.mWindow)
+  if (windowThere)
   {
     XDeleteProperty(display, x.mWindow, x.mAtoms[kAtomIPlugXdndSelection]);
     XDestroyWindow(display, x.mWindow);
@@ -214,6 +225,7 @@ void IGraphicsLinux::CloseWindow()
 
   x.mDisplay = nullptr;
   x.mWindow = 0;
+  x.mWindowDestroyed = false;
   x.mParentWindow = 0;
   x.mColormap = 0;
   x.mGLContext = nullptr;
@@ -284,8 +296,9 @@ void IGraphicsLinux::StartDisplayTimer()
   mDisplayTimer.reset(Timer::Create(
       [this](Timer& timer) {
         OnDisplayTimer();
-        // A lost connection has nothing more to show nor to tell; the thread ends.
-        if (mImpl->mConnectionLost)
+        // A lost connection or a destroyed window has nothing more to show nor to tell;
+        // the thread ends. Only this thread sets mWindowDestroyed while the timer runs.
+        if (mImpl->mConnectionLost || mImpl->mWindowDestroyed)
           timer.Stop();
       },
       DisplayTimerPeriodMs()));
@@ -300,8 +313,15 @@ void IGraphicsLinux::OnDisplayTimer()
   IRECTList rects;
   if (!IsDirty(rects))
     return;
-  ActivateGLContext();
   Draw(rects);
+  // The host may have destroyed its window, and this one with it, while the frame was
+  // drawn: the window's end is looked for once more before GL is made current on it.
+  XEvent destroyed{};
+  if (mImpl->IsOpen() && XCheckTypedWindowEvent(mImpl->mDisplay, mImpl->mWindow, DestroyNotify, &destroyed))
+    mImpl->mWindowDestroyed = true;
+  if (!mImpl->IsOpen())
+    return;
+  ActivateGLContext();
   PresentFrame();
   if (mImpl->IsOpen())
     glXSwapBuffers(mImpl->mDisplay, mImpl->mWindow);
@@ -393,6 +413,10 @@ bool IGraphicsLinux::HandleXEvent(const XEvent& event)
       // An unmapped window loses its pointer grab, and with it the release.
       if (GetCapturedControl())
         ReleaseMouseCapture();
+      break;
+    case DestroyNotify:
+      // The host destroyed its window, and this one with it: nothing is drawn from now on.
+      x.mWindowDestroyed = true;
       break;
     case Expose:
       // A series of exposures repaints once, on its last event.

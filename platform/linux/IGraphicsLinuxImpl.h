@@ -58,6 +58,10 @@ struct IGraphicsLinux::Impl
   // server went away. The window then counts as closed for everything but CloseWindow.
   std::atomic<bool> mConnectionLost{false};
   Window mWindow = 0;
+  // Set by the display thread when the server reports the window destroyed, as it is
+  // with a host window destroyed before the editor was closed: nothing more can be shown
+  // in it, and the window counts as closed for everything but CloseWindow.
+  bool mWindowDestroyed = false;
   Window mParentWindow = 0;
   Colormap mColormap = 0;
   GLXContext mGLContext = nullptr;
@@ -105,8 +109,8 @@ struct IGraphicsLinux::Impl
     mXdndConversionPending = false;
   }
 
-  // Open, with a connection to talk to.
-  bool IsOpen() const { return mDisplay && mWindow && !mConnectionLost; }
+  // Open, with a window and a connection to talk to.
+  bool IsOpen() const { return mDisplay && mWindow && !mWindowDestroyed && !mConnectionLost; }
 };
 
 } // namespace iplug::igraphics

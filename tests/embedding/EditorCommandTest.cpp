@@ -116,8 +116,8 @@ TEST(EditorCommand, TheEditorAppearsAtThePixelSizeOfTheHostsScaleOrSize)
   };
   const Case cases[] = {
       {"--scale 1.0", "editor open: 790x350", "editor closed: 790x350, window 790x350"},
-      {"--scale 1.5", "window: 1185x525", "editor closed: 1185x525, window 1185x525"},
-      {"--scale 2.0", "window: 1580x700", "editor closed: 1580x700, window 1580x700"},
+      {"--scale 1.5", "editor open: 1185x525", "editor closed: 1185x525, window 1185x525"},
+      {"--scale 2.0", "editor open: 1580x700", "editor closed: 1580x700, window 1580x700"},
       {"--size 1580x700", "editor open: 1580x700", "editor closed: 1580x700, window 1580x700"},
   };
   for (const Case& c : cases)

@@ -19,7 +19,6 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -300,16 +299,14 @@ protected:
   {
     const std::vector<MotorizedKnob> knobs = MotorizedKnobs();
     std::string differing;
-    const bool same = WaitFor(
-        [&] {
-          const KnobPictures now = KnobsIn(GrabOnce());
-          differing.clear();
-          for (size_t k = 0; k < knobs.size(); ++k)
-            if (k >= now.size() || k >= expected.size() || now[k].empty() || now[k] != expected[k])
-              differing.append(" ").append(std::to_string(knobs[k].param));
-          return differing.empty();
-        },
-        std::chrono::seconds(20));
+    const bool same = WaitFor([&] {
+      const KnobPictures now = KnobsIn(GrabOnce());
+      differing.clear();
+      for (size_t k = 0; k < knobs.size(); ++k)
+        if (k >= now.size() || k >= expected.size() || now[k].empty() || now[k] != expected[k])
+          differing.append(" ").append(std::to_string(knobs[k].param));
+      return differing.empty();
+    });
     EXPECT_TRUE(same) << when << ", the knobs of parameters" << differing << " differ from a fresh editor's";
   }
 
@@ -472,7 +469,7 @@ TEST_F(PanelInHost, WithProcessingStoppedAndTheMotorOffEveryModulatedKnobShowsIt
           static_cast<int>(motorSwitch.y) + motorButton.height / 2);
   Button(true);
   Button(false);
-  ASSERT_TRUE(WaitFor([&] { return *instance().ParamValue(kMotorizedKnobs) == 0.0; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(WaitFor([&] { return *instance().ParamValue(kMotorizedKnobs) == 0.0; }));
   ExpectKnobsShow(fresh[0], "with the motor switched off");
 
   ASSERT_TRUE(Flush(instance(), fromHostAgain));
@@ -487,10 +484,9 @@ TEST_F(PanelInHost, WithProcessingStoppedAndTheMotorOffEveryModulatedKnobShowsIt
     for (int dy = 20; dy <= 400; dy += 20)
       Pointer(k.CentreX(), k.CentreY() + dy);
     Button(false);
-    EXPECT_TRUE(
-        WaitFor([&] { return *instance().ParamValue(k.param) == lowest.at(k.param); }, std::chrono::seconds(10)))
+    EXPECT_TRUE(WaitFor([&] { return *instance().ParamValue(k.param) == lowest.at(k.param); }))
         << "parameter " << k.param << " not dragged to its lowest";
-    EXPECT_TRUE(WaitFor([&] { return PointerFree(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(WaitFor([&] { return PointerFree(); }));
   }
   ExpectKnobsShow(fresh[2], "after the drags");
 
@@ -518,16 +514,13 @@ TEST_F(PanelInHost, TheGripsHighlightGoesWhenThePointerLeavesTheWindowFromIt)
     ASSERT_FALSE(idle.empty()) << scale;
 
     Pointer(780 * scale, 340 * scale);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          const std::vector<uint32_t> now = grip(GrabOnce());
-          return !now.empty() && now != idle;
-        },
-        std::chrono::seconds(20)))
-        << "the grip never lit at scale " << scale;
+    ASSERT_TRUE(WaitFor([&] {
+      const std::vector<uint32_t> now = grip(GrabOnce());
+      return !now.empty() && now != idle;
+    })) << "the grip never lit at scale "
+        << scale;
     Pointer(1800, 900);
-    EXPECT_TRUE(WaitFor([&] { return grip(GrabOnce()) == idle; }, std::chrono::seconds(20)))
-        << "the grip stayed lit at scale " << scale;
+    EXPECT_TRUE(WaitFor([&] { return grip(GrabOnce()) == idle; })) << "the grip stayed lit at scale " << scale;
     gui->destroy(p);
   }
 }

@@ -152,12 +152,14 @@ protected:
     client.SendTo(window, key);
   }
 
+  // A click sent as events carries no time: each lands 10 pixels from the last, so that
+  // the clicks of two tries never pair as a double click.
   void SendClick()
   {
     XEvent button{};
     button.xbutton.type = ButtonPress;
     button.xbutton.button = Button1;
-    button.xbutton.x = 300;
+    button.xbutton.x = 300 + 10 * (clicks++ % 2);
     button.xbutton.y = 150;
     button.xbutton.same_screen = True;
     client.SendTo(window, button);
@@ -189,6 +191,7 @@ protected:
   Atom clipboard = 0;
   Atom utf8 = 0;
   Atom ourProperty = 0;
+  int clicks = 0;
 };
 
 TEST_F(EditorClipboard, ItsOwnTextIsPastedBackEmptyTextIncluded)

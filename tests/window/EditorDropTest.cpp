@@ -24,7 +24,6 @@ namespace
 {
 
 using namespace quorvel_test;
-using namespace std::chrono_literals;
 
 constexpr float kScale = 2.f; // screen scale 2, draw scale 1
 
@@ -188,23 +187,21 @@ public:
   }
 
   // The next message sent to the source, answering selection requests on the way.
-  std::optional<XClientMessageEvent> Next(std::chrono::milliseconds limit = 5000ms)
+  std::optional<XClientMessageEvent> Next()
   {
     std::optional<XClientMessageEvent> got;
-    WaitFor(
-        [&] {
-          while (!got && XPending(d) > 0)
-          {
-            XEvent e{};
-            XNextEvent(d, &e);
-            if (e.type == SelectionRequest)
-              Answer(e.xselectionrequest);
-            else if (e.type == ClientMessage)
-              got = e.xclient;
-          }
-          return got.has_value();
-        },
-        limit);
+    WaitFor([&] {
+      while (!got && XPending(d) > 0)
+      {
+        XEvent e{};
+        XNextEvent(d, &e);
+        if (e.type == SelectionRequest)
+          Answer(e.xselectionrequest);
+        else if (e.type == ClientMessage)
+          got = e.xclient;
+      }
+      return got.has_value();
+    });
     return got;
   }
 

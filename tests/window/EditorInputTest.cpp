@@ -22,7 +22,6 @@ namespace
 {
 
 using namespace quorvel_test;
-using namespace std::chrono_literals;
 
 constexpr float kScale = 2.f; // screen scale 2, draw scale 1
 
@@ -526,16 +525,16 @@ TEST(EditorHover, LeavingTheWindowEndsTheHover)
     const auto overs = count("over");
     const auto outs = count("out");
     pointer(150, 150);
-    ASSERT_TRUE(WaitFor([&] { return count("over") > overs; }, 10s)) << (held ? "held" : "straight");
+    ASSERT_TRUE(WaitFor([&] { return count("over") > overs; })) << (held ? "held" : "straight");
     if (held)
     {
       button(true);
-      ASSERT_TRUE(WaitFor([&] { return count("down") > 0; }, 10s));
+      ASSERT_TRUE(WaitFor([&] { return count("down") > 0; }));
     }
     pointer(1200, 600); // outside the editor, over the host's window
     if (held)
       button(false);
-    EXPECT_TRUE(WaitFor([&] { return count("out") > outs; }, 10s)) << (held ? "after a drag" : "straight out");
+    EXPECT_TRUE(WaitFor([&] { return count("out") > outs; })) << (held ? "after a drag" : "straight out");
   }
   editor.CloseWindow();
 }

@@ -1,20 +1,23 @@
 // The editor window on a private Xvfb with Mesa's GLX: it opens inside the host's window
 // at the pixel size of the scale rules and shows what the panel draws; a dirty control
 // is redrawn at the next tick and nothing else changes; it closes and reopens without
-// leaving anything behind, survives a host that destroyed its window first, and fails
-// cleanly without an X server.
+// leaving anything behind, stops drawing when the host destroys its window first and
+// still closes, and fails cleanly without an X server.
 
 #include "EditorWindowHarness.h"
+#include "ProcessThreads.h"
 #include "XvfbEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -261,34 +264,41 @@ TEST(EditorWindow, OpeningAnOpenWindowBuildsANewOne)
   ASSERT_TRUE(host.WaitForPixel(second, 150, 150, RGB(kBlue)));
 }
 
-TEST(EditorWindow, ClosingAfterTheHostDestroyedItsWindowKeepsTheProcessAlive)
+// A host may destroy its window, and the editor's inside it, before it closes the editor.
+// The editor then draws no more: its display thread ends, so GL is never made current on
+// a window that is gone. The close returns, and a new host window takes a new editor.
+TEST(EditorWindow, AfterTheHostDestroyedItsWindowTheEditorStopsDrawingAndCloses)
 {
   TestHost host;
   Window parent = host.MakeParent();
   TestDelegate delegate;
+  // The first round starts what GL keeps for the process.
   ASSERT_TRUE(delegate.OpenWindow(reinterpret_cast<void*>(parent)));
+  delegate.CloseWindow();
+  const std::set<std::string> before = ThreadIds();
+  ASSERT_TRUE(delegate.OpenWindow(reinterpret_cast<void*>(parent)));
+  std::set<std::string> openedWithEditor;
+  for (const std::string& id : ThreadIds())
+    if (!before.count(id))
+      openedWithEditor.insert(id);
   const Window window = XWindowOf(delegate.GetUI()->GetWindow());
   ASSERT_TRUE(host.WaitForPixel(window, 150, 150, RGB(kBlue)));
 
   XDestroyWindow(host.display(), parent);
   XSync(host.display(), False);
-  // A redraw against the vanished window makes GL and X requests on it. Whether one
-  // comes depends on whether the display thread reads of the window's end first, so the
-  // wait for it is not judged.
-  const int draws = delegate.swatchA->Draws();
-  delegate.swatchA->SetValue(1.0);
-  delegate.swatchA->SetDirty(false);
-  (void)WaitFor([&] { return delegate.swatchA->Draws() > draws; }, 1s);
+  // GL's own threads for the window's context live until the close.
+  EXPECT_TRUE(WaitFor([&] {
+    const std::set<std::string> now = ThreadIds();
+    return std::any_of(openedWithEditor.begin(), openedWithEditor.end(),
+                       [&](const std::string& id) { return !now.count(id); });
+  })) << "the editor's display thread goes on";
   delegate.CloseWindow();
 
   // Still alive, and a new host window takes a new editor.
   parent = host.MakeParent();
   const Window again = XWindowOf(delegate.OpenWindow(reinterpret_cast<void*>(parent)));
   ASSERT_NE(again, 0u);
-  EXPECT_TRUE(WaitFor([&] {
-    const uint32_t swatch = host.Pixel(again, 150, 150);
-    return swatch == RGB(kRed) || swatch == RGB(kBlue);
-  }));
+  EXPECT_TRUE(host.WaitForPixel(again, 150, 150, RGB(kBlue)));
   delegate.CloseWindow();
 }
 

@@ -47,8 +47,11 @@ bool XvfbServer::Start()
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
   const std::string fdArg = std::to_string(kChildFd);
-  const char* argv[] = {"Xvfb",         "-displayfd", fdArg.c_str(), "-screen",  "0",
-                        "2560x1600x24", "-nolisten",  "tcp",         "-noreset", nullptr};
+  // -r: no key auto-repeat. A test presses and releases a key through XTest, and a loaded
+  // machine may hold its thread up for seconds between the two: with auto-repeat, the
+  // server would type a key held longer than 660 ms again and again.
+  const char* argv[] = {"Xvfb",      "-displayfd", fdArg.c_str(), "-screen", "0",    "2560x1600x24",
+                        "-nolisten", "tcp",        "-noreset",    "-r",      nullptr};
   pid_t pid = -1;
   const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);

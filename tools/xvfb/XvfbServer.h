@@ -17,8 +17,9 @@ public:
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
 
-  // Starts "Xvfb -displayfd ... -screen 0 2560x1600x24 -nolisten tcp" and waits until it
-  // accepts connections. False (with Error() telling why) when it cannot be started.
+  // Starts "Xvfb -displayfd ... -screen 0 2560x1600x24 -nolisten tcp -noreset -r" (no key
+  // auto-repeat) and waits until it accepts connections. False (with Error() telling
+  // why) when it cannot be started.
   bool Start();
 
   // Terminates the server and waits for it.
