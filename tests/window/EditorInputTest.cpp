@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -416,15 +417,46 @@ std::vector<unsigned long> ShownCursor(Display* d)
   std::vector<unsigned long> pixels;
   if (XFixesCursorImage* image = XFixesGetCursorImage(d))
   {
-    pixels.assign(image->pixels, image->pixels + image->width * image->height);
+    // Xlib hands each 32-bit ARGB pixel over in a long, sign-extended.
+    for (const unsigned long pixel : std::span(image->pixels, image->width * image->height))
+      pixels.push_back(pixel & 0xfffffffful);
     pixels.push_back(static_cast<unsigned long>(image->width) << 16 | image->height);
     XFree(image);
   }
   return pixels;
 }
 
+// A host cursor the test draws itself: a still image it knows to the pixel. A font cursor
+// would not do, as a cursor theme may animate it (the watch spins), and any frame
+// of it would pass for the cursor the editor sets next.
+constexpr unsigned kHostCursorSide = 8;
+
+Cursor MakeHostCursor(Display* d, Window w)
+{
+  const unsigned char bits[kHostCursorSide] = {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+  const Pixmap square =
+      XCreateBitmapFromData(d, w, reinterpret_cast<const char*>(bits), kHostCursorSide, kHostCursorSide);
+  XColor white{};
+  white.red = white.green = white.blue = 0xffff;
+  XColor black{};
+  const Cursor cursor = XCreatePixmapCursor(d, square, square, &white, &black, 0, 0);
+  XFreePixmap(d, square);
+  return cursor;
+}
+
+// That cursor as ShownCursor gives it: opaque white, then its size.
+std::vector<unsigned long> HostCursorImage()
+{
+  std::vector<unsigned long> pixels(kHostCursorSide * kHostCursorSide, 0xfffffffful);
+  pixels.push_back(kHostCursorSide << 16 | kHostCursorSide);
+  return pixels;
+}
+
+// A read the server refused is no cursor, and so not a blank one either.
 bool IsBlank(const std::vector<unsigned long>& cursor)
 {
+  if (cursor.empty())
+    return false;
   for (size_t i = 0; i + 1 < cursor.size(); ++i)
     if (cursor[i] & 0xff000000ul)
       return false;
@@ -435,12 +467,13 @@ TEST_F(EditorInput, CursorsHideShowWarpAndPointerQuery)
 {
   int eventBase = 0, errorBase = 0;
   ASSERT_TRUE(XFixesQueryExtension(d, &eventBase, &errorBase));
-  // The host's own cursor on its window, seen where the editor does not reach.
-  const Cursor watch = XCreateFontCursor(d, 150);
-  XDefineCursor(d, parent, watch);
+  // The host's own cursor on its window, seen where the editor does not reach. The shown
+  // cursor may follow the warp late, so the wait is for that very image.
+  const Cursor hostCursor = MakeHostCursor(d, parent);
+  XDefineCursor(d, parent, hostCursor);
   PointerTo(2000, 900);
-  std::vector<unsigned long> parentCursor;
-  ASSERT_TRUE(WaitFor([&] { return (parentCursor = ShownCursor(d)).size() > 1; }));
+  const std::vector<unsigned long> parentCursor = HostCursorImage();
+  ASSERT_TRUE(WaitFor([&] { return ShownCursor(d) == parentCursor; }));
   PointerTo(300, 300);
 
   // Hiding before any cursor was set, then showing, gives the parent's cursor back.
@@ -452,10 +485,10 @@ TEST_F(EditorInput, CursorsHideShowWarpAndPointerQuery)
 
   EXPECT_EQ(editor->SetMouseCursor(ECursor::ARROW), ECursor::ARROW);
   std::vector<unsigned long> arrow;
-  ASSERT_TRUE(WaitFor([&] { return (arrow = ShownCursor(d)) != parentCursor; }));
+  ASSERT_TRUE(WaitFor([&] { return !(arrow = ShownCursor(d)).empty() && arrow != parentCursor; }));
   EXPECT_EQ(editor->SetMouseCursor(ECursor::SIZENWSE), ECursor::ARROW);
   std::vector<unsigned long> corner;
-  ASSERT_TRUE(WaitFor([&] { return (corner = ShownCursor(d)) != arrow; }));
+  ASSERT_TRUE(WaitFor([&] { return !(corner = ShownCursor(d)).empty() && corner != arrow; }));
   EXPECT_EQ(editor->SetMouseCursor(static_cast<ECursor>(99)), ECursor::SIZENWSE);
   EXPECT_TRUE(WaitFor([&] { return ShownCursor(d) == arrow; }));
   editor->SetMouseCursor(ECursor::SIZENWSE);
@@ -477,7 +510,7 @@ TEST_F(EditorInput, CursorsHideShowWarpAndPointerQuery)
   editor->GetMouseLocation(x, y);
   EXPECT_FLOAT_EQ(x, 100.f);
   EXPECT_FLOAT_EQ(y, 50.f);
-  XFreeCursor(d, watch);
+  XFreeCursor(d, hostCursor);
 }
 
 TEST_F(EditorInput, ReleasingTheCaptureUngrabsThePointer)
