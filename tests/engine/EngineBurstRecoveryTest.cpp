@@ -1,8 +1,9 @@
 // Absurd but finite input, through the built module: one block of 1e30, one sample of it
 // (in blocks of one sample), one block of noise at +80 dBFS, amid ordinary noise, in the
 // default setting and every factory preset. Nothing latches: the output comes back to
-// what the same render without the burst makes, stays under full scale with the limiter
-// on and does not grow with it off.
+// what the same render without the burst makes (behind a gate that any loud input holds
+// open, to what the same burst at full scale leaves), stays under full scale with the
+// limiter on and does not grow with it off.
 
 #include "EngineHarness.h"
 
@@ -31,31 +32,11 @@ constexpr uint32_t kWindow = 24000;
 constexpr double kBackWithinSeconds = 2.0;
 constexpr int kNumFactoryPresets = 27; // key 0, "Empty", is the default setting
 
-// Settings that take longer than kBackWithinSeconds for a reason of their own.
-struct OwnReason
-{
-  int preset;
-  const char* why;
-};
-constexpr OwnReason kOwnReasons[] = {
-    // A gate drives an ADSR that moves the cutoff (3) or the output gain (22): the burst
-    // opens the gate, and where the ordinary noise hovers between the gate's thresholds
-    // it stays open, as it does after a single block of -6 dBFS noise.
-    {3, "the burst opens the gate of the ADSR that moves the cutoff"},
-    {22, "the burst opens the gate of the ADSR that moves the output gain"},
-    // Its phaser and chorus, moved by two synchronised LFOs, take another path after a
-    // disturbance than without it, level windows apart by more than 3 dB at times; after
-    // the engine's reset to the bit as after a block of NaN.
-    {25, "after the disturbance its modulated phaser and chorus take their own path"},
-};
-
-const char* OwnReasonOf(int preset)
-{
-  for (const OwnReason& r : kOwnReasons)
-    if (r.preset == preset)
-      return r.why;
-  return nullptr;
-}
+// Preset 22 ("Bass Shape") sounds only through a gate that opens at 0 dB and drives the
+// ADSR of its output gain: any loud input opens it, and the ordinary noise, between the
+// gate's thresholds, holds it open. There the burst must leave what the same burst at full
+// scale leaves, not what no burst leaves.
+constexpr int kGateHeldOpen = 22;
 
 enum class Burst
 {
@@ -68,9 +49,9 @@ enum class Burst
 // A render of ordinary noise with the burst at kBurstBlock: both channels of the output.
 // With kSampleOf1e30 (and for the render without a burst that it is compared with,
 // sampleBlocks) that block goes through in blocks of one sample, the burst in its first.
-std::vector<double> Render(EngineHarness& h, Burst burst, bool sampleBlocks)
+std::vector<double> Render(EngineHarness& h, Burst burst, bool sampleBlocks, double peak)
 {
-  Noise left(31, kNoisePeak), right(32, kNoisePeak), loud(33, 1e4);
+  Noise left(31, kNoisePeak), right(32, kNoisePeak), loud(33, peak);
   std::vector<double> out;
   out.reserve(2u * kBlocks * kBlock);
   std::vector<double> outL(kBlock), outR(kBlock);
@@ -82,8 +63,8 @@ std::vector<double> Render(EngineHarness& h, Burst burst, bool sampleBlocks)
     {
       if (burst == Burst::kBlockOf1e30)
       {
-        std::fill_n(h.In(0, 0), kBlock, 1e30);
-        std::fill_n(h.In(0, 1), kBlock, 1e30);
+        std::fill_n(h.In(0, 0), kBlock, peak);
+        std::fill_n(h.In(0, 1), kBlock, peak);
       }
       else if (burst == Burst::kLoudNoise)
       {
@@ -96,7 +77,7 @@ std::vector<double> Render(EngineHarness& h, Burst burst, bool sampleBlocks)
       // One sample a block: the host's buffers start at the block's first sample.
       std::vector<double> inL(h.In(0, 0), h.In(0, 0) + kBlock), inR(h.In(0, 1), h.In(0, 1) + kBlock);
       if (burst == Burst::kSampleOf1e30)
-        inL[0] = inR[0] = 1e30;
+        inL[0] = inR[0] = peak;
       for (uint32_t i = 0; i < kBlock; ++i)
       {
         h.In(0, 0)[0] = inL[i];
@@ -139,11 +120,11 @@ struct Outcome
 {
   double recoverySeconds = 0.0; // from the end of the burst block until it stays within 3 dB
   double peakAfter = 0.0;       // the largest magnitude from the burst block on
-  bool grows = false;           // a window above the render without the burst louder than the one before
+  bool grows = false;           // a window above the render compared with louder than the one before
   bool finite = true;
 };
 
-Outcome Compare(const std::vector<double>& burst, const std::vector<double>& clean)
+Outcome Compare(const std::vector<double>& burst, const std::vector<double>& reference)
 {
   Outcome o;
   for (size_t i = 2u * kBurstBlock * kBlock; i < burst.size(); ++i)
@@ -151,7 +132,7 @@ Outcome Compare(const std::vector<double>& burst, const std::vector<double>& cle
     o.finite = o.finite && std::isfinite(burst[i]);
     o.peakAfter = std::max(o.peakAfter, std::fabs(burst[i]));
   }
-  const std::vector<double> a = Levels(burst), b = Levels(clean);
+  const std::vector<double> a = Levels(burst), b = Levels(reference);
   const double within = std::sqrt(2.0); // 3 dB
   size_t settled = a.size();
   while (settled > 0 && a[settled - 1] <= b[settled - 1] * within && a[settled - 1] >= b[settled - 1] / within)
@@ -167,6 +148,11 @@ Outcome Compare(const std::vector<double>& burst, const std::vector<double>& cle
     loudest = std::max(loudest, a[k]);
   }
   return o;
+}
+
+double PeakOf(Burst burst)
+{
+  return burst == Burst::kLoudNoise ? 1e4 : 1e30;
 }
 
 const char* Name(Burst burst)
@@ -187,35 +173,32 @@ class EngineBurstRecovery : public testing::TestWithParam<int>
 TEST_P(EngineBurstRecovery, ComesBackAfterAbsurdInput)
 {
   const int preset = GetParam();
-  EngineHarness h;
-  h.Open(kStereo, {}, kRate, kBlock);
-  std::printf("preset  burst            limiter  back after (s)  peak after  grows\n");
+  std::printf("preset  burst            limiter  back after (s)  peak after  grows  as with\n");
   for (bool limiter : {true, false})
   {
     const std::string key = std::to_string(preset);
     const ParamValues params = {{kBrickwallLimit, limiter ? 1.0 : 0.0}};
-    std::vector<double> clean[2];
-    for (bool sampleBlocks : {false, true})
-    {
+    // Each render in an instance of its own: the LFOs keep their phase through an
+    // activation, so renders one after another in one instance would not start in step.
+    const auto render = [&](Burst burst, bool sampleBlocks, double peak) {
+      EngineHarness h;
+      h.Open(kStereo, {}, kRate, kBlock);
       h.Restart(params, key.c_str());
-      clean[sampleBlocks] = Render(h, Burst::kNone, sampleBlocks);
-    }
+      return Render(h, burst, sampleBlocks, peak);
+    };
+    const std::vector<double> clean[2] = {render(Burst::kNone, false, 0.0), render(Burst::kNone, true, 0.0)};
     for (Burst burst : {Burst::kBlockOf1e30, Burst::kSampleOf1e30, Burst::kLoudNoise})
     {
       const bool sampleBlocks = burst == Burst::kSampleOf1e30;
-      h.Restart(params, key.c_str());
-      const Outcome o = Compare(Render(h, burst, sampleBlocks), clean[sampleBlocks]);
-      const char* ownReason = OwnReasonOf(preset);
+      const bool gateHeldOpen = preset == kGateHeldOpen;
+      const Outcome o = Compare(render(burst, sampleBlocks, PeakOf(burst)),
+                                gateHeldOpen ? render(burst, sampleBlocks, 1.0) : clean[sampleBlocks]);
       std::printf("%6d  %-15s  %-7s  %14.2f  %10.3g  %-5s  %s\n", preset, Name(burst), limiter ? "on" : "off",
-                  o.recoverySeconds, o.peakAfter, o.grows ? "GROWS" : "",
-                  ownReason && o.recoverySeconds > kBackWithinSeconds ? ownReason : "");
+                  o.recoverySeconds, o.peakAfter, o.grows ? "GROWS" : "", gateHeldOpen ? "full scale" : "no burst");
       SCOPED_TRACE(testing::Message() << "preset " << preset << ", " << Name(burst) << ", limiter "
                                       << (limiter ? "on" : "off"));
       EXPECT_TRUE(o.finite);
-      if (!ownReason)
-      {
-        EXPECT_LE(o.recoverySeconds, kBackWithinSeconds);
-      }
+      EXPECT_LE(o.recoverySeconds, kBackWithinSeconds);
       if (limiter)
         EXPECT_LE(o.peakAfter, 1.0);
       else
