@@ -22,7 +22,9 @@ namespace quorvel_test
 namespace
 {
 
-constexpr int kStartLimitMs = 20000;
+// The tests' usual patience: on a starved machine the server's start (its keymap compiled
+// by a child of its own) has taken over 20 s.
+constexpr int kStartLimitMs = 60000;
 
 } // namespace
 
