@@ -173,6 +173,7 @@ class EngineBurstRecovery : public testing::TestWithParam<int>
 TEST_P(EngineBurstRecovery, ComesBackAfterAbsurdInput)
 {
   const int preset = GetParam();
+  const bool gateHeldOpen = preset == kGateHeldOpen;
   std::printf("preset  burst            limiter  back after (s)  peak after  grows  as with\n");
   for (bool limiter : {true, false})
   {
@@ -190,7 +191,6 @@ TEST_P(EngineBurstRecovery, ComesBackAfterAbsurdInput)
     for (Burst burst : {Burst::kBlockOf1e30, Burst::kSampleOf1e30, Burst::kLoudNoise})
     {
       const bool sampleBlocks = burst == Burst::kSampleOf1e30;
-      const bool gateHeldOpen = preset == kGateHeldOpen;
       const Outcome o = Compare(render(burst, sampleBlocks, PeakOf(burst)),
                                 gateHeldOpen ? render(burst, sampleBlocks, 1.0) : clean[sampleBlocks]);
       std::printf("%6d  %-15s  %-7s  %14.2f  %10.3g  %-5s  %s\n", preset, Name(burst), limiter ? "on" : "off",

@@ -22,8 +22,7 @@ namespace quorvel_test
 namespace
 {
 
-// The tests' usual patience: on a starved machine the server's start (its keymap compiled
-// by a child of its own) has taken over 20 s.
+// The tests' usual patience: on a starved machine the server has taken over 20 s to start.
 constexpr int kStartLimitMs = 60000;
 
 } // namespace
