@@ -17,6 +17,7 @@
 
 // Last: Xlib's macros (None, ResizeRequest) would break the headers above.
 #include "EmbeddingSupport.h"
+#include "FakeInput.h"
 #include "XvfbEnvironment.h"
 
 #include <X11/Xutil.h>
@@ -44,83 +45,6 @@ constexpr int kCutoffX = 198, kCutoffY = 88;
 constexpr int kResonanceX = 59, kResonanceY = 58;
 constexpr int kToggleX = 100, kToggleY = 13;
 constexpr int kTrimX = 397, kTrimY = 106;
-
-// Input as the X server delivers it to whichever window it concerns, from a connection
-// of its own (so that a thread other than the host's main thread can drive it).
-class FakeInput
-{
-public:
-  FakeInput()
-    : mDisplay(XOpenDisplay(nullptr))
-  {}
-  ~FakeInput()
-  {
-    if (mDisplay)
-      XCloseDisplay(mDisplay);
-  }
-  FakeInput(const FakeInput&) = delete;
-  FakeInput& operator=(const FakeInput&) = delete;
-
-  Display* Get() const { return mDisplay; }
-
-  // The sleeps only pace the input, as a hand would.
-  void Move(int x, int y, std::chrono::milliseconds pace = 20ms)
-  {
-    XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
-    Sync(pace);
-  }
-  void Button(unsigned button, bool press)
-  {
-    XTestFakeButtonEvent(mDisplay, button, press ? True : False, CurrentTime);
-    Sync(60ms);
-  }
-  void Click(unsigned button = 1)
-  {
-    Button(button, true);
-    Button(button, false);
-  }
-  // Two clicks in one burst: paced like the others, a loaded machine could space them
-  // beyond a double click's interval, which the server's time stamps measure.
-  void DoubleClick()
-  {
-    for (const bool press : {true, false, true, false})
-      XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
-    Sync(60ms);
-  }
-  void Key(KeySym sym, bool press)
-  {
-    XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, sym), press ? True : False, CurrentTime);
-    Sync(40ms);
-  }
-  void Tap(KeySym sym)
-  {
-    Key(sym, true);
-    Key(sym, false);
-  }
-  // One wheel step up or down.
-  void Wheel(bool up) { Click(up ? 4 : 5); }
-
-  // Whether the pointer shows as anything but the blank cursor a held knob sets.
-  bool PointerShown()
-  {
-    XFixesCursorImage* image = XFixesGetCursorImage(mDisplay);
-    if (!image)
-      return false;
-    const bool blank = std::all_of(image->pixels, image->pixels + image->width * image->height,
-                                   [](unsigned long px) { return (px >> 24) == 0; });
-    XFree(image);
-    return !blank;
-  }
-
-private:
-  void Sync(std::chrono::milliseconds pace)
-  {
-    XSync(mDisplay, False);
-    std::this_thread::sleep_for(pace);
-  }
-
-  Display* mDisplay = nullptr;
-};
 
 class HostHearsEdits : public HostedQuorvel
 {
