@@ -331,7 +331,7 @@ protected:
     gui = plugin->Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
     ASSERT_NE(gui, nullptr);
     ASSERT_TRUE(ShowEditorIn(*gui, plugin->Plugin(), parent.Id(), config.screenScale));
-    ASSERT_TRUE(WaitFor([&] { return parent.EditorWindow() != 0 && Drawn(); }));
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorDrawn(); }));
     XSetInputFocus(input.Get(), parent.EditorWindow(), RevertToParent, CurrentTime);
   }
 
@@ -419,13 +419,20 @@ protected:
     hand.Wheel(CentreOf(kResonance));
     return ServeUntil([&] { return heard.For(kResonance).size() > before; });
   }
-  // Once the control of another parameter shows this value the host set after its others,
-  // the editor has taken every value the host set before it.
+  // The editor takes the host's values at the instance timer's ticks, a tick's values one
+  // parameter after another. Once the control of another parameter shows a value the host
+  // set after its others, the tick that took them has begun; once it shows a second one,
+  // set after that, the tick has ended: the editor has taken every value set before.
   bool HostValuesShown()
   {
-    marker = marker == 0.3 ? 0.6 : 0.3;
-    HostSets(playing ? Way::kBlock : Way::kFlush, kLFO2Rate, marker);
-    return ServeUntil([&] { return std::fabs(Control(kLFO2Rate).GetValue() - marker) < kTolerance; });
+    for (int i = 0; i < 2; ++i)
+    {
+      marker = marker == 0.3 ? 0.6 : 0.3;
+      HostSets(playing ? Way::kBlock : Way::kFlush, kLFO2Rate, marker);
+      if (!ServeUntil([&] { return std::fabs(Control(kLFO2Rate).GetValue() - marker) < kTolerance; }))
+        return false;
+    }
+    return true;
   }
 
   // --- The plug-in, seen from inside ---------------------------------------------------------
@@ -454,19 +461,6 @@ protected:
     if (state && state->size() == kNumParams * sizeof(double))
       std::memcpy(&value, state->data() + param * sizeof(double), sizeof value);
     return Param(param).ToNormalized(value);
-  }
-
-  bool Drawn()
-  {
-    XImage* image = XGetImage(input.Get(), parent.EditorWindow(), 0, 0, 40, 40, AllPlanes, ZPixmap);
-    if (!image)
-      return false;
-    bool varied = false;
-    for (int y = 0; y < 40 && !varied; ++y)
-      for (int x = 0; x < 40 && !varied; ++x)
-        varied = XGetPixel(image, x, y) != XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return varied;
   }
 
   // --- One case ------------------------------------------------------------------------------

@@ -73,24 +73,7 @@ protected:
     ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id()));
     ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }));
     // The display loop takes input once the editor has drawn: wait for its first frame.
-    ASSERT_TRUE(WaitFor([&] { return Drawn(); }));
-  }
-
-  bool Drawn()
-  {
-    const Window editor = parent.EditorWindow();
-    XWindowAttributes a{};
-    if (!editor || !XGetWindowAttributes(input.Get(), editor, &a))
-      return false;
-    XImage* image = XGetImage(input.Get(), editor, 0, 0, 40, 40, AllPlanes, ZPixmap);
-    if (!image)
-      return false;
-    bool varied = false;
-    for (int y = 0; y < 40 && !varied; ++y)
-      for (int x = 0; x < 40 && !varied; ++x)
-        varied = XGetPixel(image, x, y) != XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return varied;
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorDrawn(); }));
   }
 
   // The host's main thread at work: answers request_callback and request_flush, and
@@ -326,7 +309,7 @@ TEST_F(HostHearsEdits, ALostCaptureEndsTheInteractionAsAReleaseWould)
          input.Button(1, false);
          XMapWindow(input.Get(), parent.Id());
          XSync(input.Get(), False);
-         ASSERT_TRUE(WaitFor([&] { return Drawn(); }));
+         ASSERT_TRUE(WaitFor([&] { return parent.EditorDrawn(); }));
          input.Move(kCutoffX + 1, kCutoffY + 30);
        },
        true},
