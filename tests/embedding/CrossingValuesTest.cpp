@@ -15,6 +15,7 @@
 #include "ThreadCheckedPlugin.h"
 #include "WaitFor.h"
 #include "editor/PanelLayout.h"
+#include "editor/QuorvelMotorizedKnobControl.h"
 #include "kit/ClapHelpersPlugin.h"
 #include "kit/igraphics/IGraphics.h"
 #include "plugin/quorvel.h"
@@ -317,13 +318,15 @@ protected:
     quorvel = &static_cast<Quorvel&>(*static_cast<clap::helpers::Plugin*>(plugin->Plugin()->plugin_data));
 
     // Every case starts from this state: the knobs' motors as configured, the chorus delay
-    // knob at 0.7 and the filter shape at "wide band pass".
+    // knob at 0.7 and the filter shape at "wide band pass". A block run with it turns the
+    // motors on for good, also for the cases that keep the host stopped.
     InputEventList in;
     in.AddParamValue(0, kMotorizedKnobs, config.motorized ? 1.0 : 0.0);
     in.AddParamValue(0, kChorusDelay, kStart.at(kChorusDelay));
     in.AddParamValue(0, kCutoffFilterShape, HostValue(kCutoffFilterShape, kStart.at(kCutoffFilterShape)));
-    OutputEventList out;
-    ASSERT_TRUE(plugin->Flush(in, out));
+    ASSERT_TRUE(plugin->StartProcessing());
+    ASSERT_NE(plugin->Process(*buffers, kBlock, &in), CLAP_PROCESS_ERROR);
+    plugin->StopProcessing();
     const auto state = plugin->SaveState();
     ASSERT_TRUE(state);
     start = *state;
@@ -333,6 +336,8 @@ protected:
     ASSERT_TRUE(ShowEditorIn(*gui, plugin->Plugin(), parent.Id(), config.screenScale));
     ASSERT_TRUE(WaitFor([&] { return parent.EditorDrawn(); }));
     XSetInputFocus(input.Get(), parent.EditorWindow(), RevertToParent, CurrentTime);
+    auto& chorusDelayKnob = dynamic_cast<iplug::igraphics::QuorvelMotorizedKnobControl&>(Control(kChorusDelay));
+    ASSERT_TRUE(WaitFor([&] { return chorusDelayKnob.IsMotorized() == config.motorized; }));
   }
 
   void TearDown() override
@@ -348,12 +353,12 @@ protected:
   {
     OutputEventList out;
     plugin->PumpMainThread(&out);
-    Take(out);
+    heard.Take(out);
     if (playing)
     {
       OutputEventList block;
       EXPECT_NE(plugin->Process(*buffers, kBlock, nullptr, &block), CLAP_PROCESS_ERROR);
-      Take(block);
+      heard.Take(block);
     }
   }
   bool ServeUntil(const std::function<bool()>& condition)
@@ -363,7 +368,6 @@ protected:
       return condition();
     });
   }
-  void Take(const OutputEventList& out) { heard.Take(out); }
 
   // The host hands a value (its own units) over: by flush or block, or by the load the
   // case names, after which it reads the plug-in's value as a rescan does.
@@ -379,7 +383,7 @@ protected:
         EXPECT_NE(plugin->Process(*buffers, kBlock, &in, &out), CLAP_PROCESS_ERROR);
       else
         EXPECT_TRUE(plugin->Flush(in, out));
-      Take(out);
+      heard.Take(out);
       return;
     }
     if (way == Way::kPreset)
