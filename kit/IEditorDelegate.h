@@ -31,12 +31,16 @@ public:
   {
     (void)paramIdx, (void)value, (void)normalized;
   }
+  // The same with the parameter's value as it is when the editor takes it.
+  virtual void SendCurrentParamValueFromDelegate(int paramIdx) { (void)paramIdx; }
 
   // -- Edits in the editor (display thread): the parameter is set, the change
   // is queued for the host, then OnParamChange runs. A gesture brackets every edit.
   virtual void SendParameterValueFromUI(int paramIdx, double normalizedValue) { (void)paramIdx, (void)normalizedValue; }
   virtual void BeginInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
   virtual void EndInformHostOfParamChangeFromUI(int paramIdx) { (void)paramIdx; }
+  // Whether the user holds the parameter's control: a gesture on it is open (any thread).
+  virtual bool ParamIsHeldInUI(int paramIdx) const { return (void)paramIdx, false; }
 
   // -- Editor size, in window pixels
   // The editor took a new size; it reaches the host (EditorResize) only when

@@ -110,7 +110,7 @@ void IParam::SetDisplayText(double value, const char* text)
 void IParam::Set(double value)
 {
   if (std::isfinite(value))
-    mValue.store(Constrain(value), std::memory_order_relaxed);
+    mValue.store(Constrain(value));
 }
 
 double IParam::Constrain(double value) const

@@ -1,7 +1,9 @@
 // One plug-in parameter: its kind (switch, choice or number), range, step,
 // shape, label and display texts, and its current value in its own units.
 // The value is an atomic double because the audio thread, the host's main
-// thread and the editor all read and write it without a lock.
+// thread and the editor all read and write it without a lock; sequentially
+// consistent, so that a thread that copies it elsewhere and reads it again
+// sees any value set meanwhile.
 #pragma once
 
 #include <atomic>
@@ -77,7 +79,7 @@ public:
   // The text shown for one exact value (a choice's name, a switch's state).
   void SetDisplayText(double value, const char* text);
 
-  double Value() const { return mValue.load(std::memory_order_relaxed); }
+  double Value() const { return mValue.load(); }
   // Stores Constrain(value); a non-finite value is ignored.
   void Set(double value);
   void SetNormalized(double normalized) { Set(FromNormalized(normalized)); }

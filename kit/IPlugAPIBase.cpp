@@ -9,6 +9,7 @@ namespace iplug
 
 IPlugAPIBase::IPlugAPIBase(const Config& config)
   : IPluginBase(config.nParams, config.nPresets),
+    mParamsChangedByHost(config.nParams),
     mConfig(config)
 {}
 
@@ -34,11 +35,9 @@ void IPlugAPIBase::OnTimer(Timer&)
   // The editor lock keeps an editor from being built or torn down while the
   // changes and the idle hook reach its controls.
   std::lock_guard lock(EditorLock());
-  // Emptied at every tick, editor or not: a queue left to fill would drop
-  // every later change and hand an editor only stale ones.
-  ParamTuple change;
-  while (mParamChangeFromProcessor.Pop(change))
-    SendParameterValueFromDelegate(change.idx, change.value, false);
+  // Taken at every tick, editor or not. Each control gets its parameter's value as it is
+  // now: an edit made since the host's change keeps the value the plug-in uses.
+  mParamsChangedByHost.TakeAll([this](int paramIdx) { SendCurrentParamValueFromDelegate(paramIdx); });
   OnIdle();
 }
 

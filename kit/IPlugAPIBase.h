@@ -1,25 +1,17 @@
 // The plug-in API side shared by every wrapper: the configuration it was
-// built with, the idle hook, and the two queues of parameter changes that
-// cross threads: host changes on their way to the editor, and editor edits
-// on their way to the host. The instance timer drives the idle hook.
+// built with, the idle hook, and the host's parameter changes on their way to
+// the editor. The instance timer drives both.
 #pragma once
 
 #include "Config.h"
-#include "IPlugQueue.h"
 #include "IPlugTimer.h"
 #include "IPluginBase.h"
+#include "ParamMarks.h"
 
 #include <memory>
 
 namespace iplug
 {
-
-// One parameter change in a queue.
-struct ParamTuple
-{
-  int idx = 0;
-  double value = 0.0;
-};
 
 class IPlugAPIBase : public IPluginBase
 {
@@ -53,10 +45,9 @@ protected:
   // still reach a plug-in already torn down.
   void DeleteTimer();
 
-  static constexpr size_t kParamQueueSize = 512;
-  // Host changes applied on the audio thread, in the parameter's own units,
-  // waiting for the instance timer to hand them to the editor.
-  IPlugQueue<ParamTuple> mParamChangeFromProcessor{kParamQueueSize};
+  // Parameters the host changed (audio thread, or main thread in a flush) since the
+  // instance timer last handed their values to the editor.
+  ParamMarks mParamsChangedByHost;
 
 private:
   static constexpr uint32_t kTimerPeriodMs = 20;

@@ -328,12 +328,21 @@ void IPlugCLAP::ProcessParamEvents(const clap_input_events_t* in)
 
 void IPlugCLAP::SetParameterFromHost(clap_id paramId, double hostValue)
 {
-  IParam* param = GetParam(static_cast<int>(std::min<uint32_t>(paramId, INT32_MAX)));
+  const int paramIdx = static_cast<int>(std::min<uint32_t>(paramId, INT32_MAX));
+  IParam* param = GetParam(paramIdx);
   if (!param || !std::isfinite(hostValue))
     return;
-  param->Set(FromHostValue(*param, hostValue));
-  mParamChangeFromProcessor.Push({static_cast<int>(paramId), param->Value()});
-  OnParamChange(static_cast<int>(paramId));
+  const double value = param->Constrain(FromHostValue(*param, hostValue));
+  // What the host now believes; the collection at the end of this call corrects it when
+  // the plug-in's value differs.
+  mParamChangesToHost.HostSet(paramIdx, ToHostValue(*param, value));
+  // The control the user holds keeps the user's value, as a touched fader does against
+  // automation: the host hears it back instead.
+  if (mParamChangesToHost.Held(paramIdx))
+    return;
+  param->Set(value);
+  mParamsChangedByHost.Mark(paramIdx);
+  OnParamChange(paramIdx);
 }
 
 void IPlugCLAP::BeginInformHostOfParamChangeFromUI(int paramIdx)
@@ -379,7 +388,7 @@ void IPlugCLAP::RequestFlush()
 void IPlugCLAP::SendParamChangesToHost(const clap_output_events_t* out)
 {
   const bool canPush = out && out->try_push;
-  mParamChangesToHost.Collect([&](ParamChangesToHost::Event type, int paramIdx, double hostValue) {
+  auto send = [&](ParamChangesToHost::Event type, int paramIdx, double hostValue) {
     // Without a list to take them, the events wait for one.
     if (!canPush)
       return false;
@@ -402,7 +411,12 @@ void IPlugCLAP::SendParamChangesToHost(const clap_output_events_t* out)
     event.header = {sizeof(event), 0, CLAP_CORE_EVENT_SPACE_ID, eventType, 0};
     event.param_id = static_cast<clap_id>(paramIdx);
     return out->try_push(out, &event.header);
-  });
+  };
+  auto current = [this](int paramIdx) {
+    const IParam& param = *GetParam(paramIdx);
+    return ToHostValue(param, param.Value());
+  };
+  mParamChangesToHost.Collect(send, current);
 }
 
 // ---- State ----------------------------------------------------------------------

@@ -27,6 +27,7 @@ public:
   // -- Editor edits, on their way to the host
   void BeginInformHostOfParamChangeFromUI(int paramIdx) override;
   void EndInformHostOfParamChangeFromUI(int paramIdx) override;
+  bool ParamIsHeldInUI(int paramIdx) const override { return mParamChangesToHost.Held(paramIdx); }
 
   // -- The editor took a new window size: reported to the host (main or display thread).
   bool EditorResize(int viewWidth, int viewHeight) override { return mGui.EditorResize(viewWidth, viewHeight); }

@@ -54,12 +54,15 @@ int IPluginBase::UnserializeParams(const IByteChunk& chunk, int startPos)
       return -1;
   }
 
+  // A parameter whose control the user holds keeps the user's value, as against any
+  // value the host sends meanwhile.
   pos = startPos;
-  for (IParam& param : mParams)
+  for (int i = 0; i < NParams(); ++i)
   {
     double value = 0.0;
     pos = chunk.Get(&value, pos);
-    param.Set(value);
+    if (!ParamIsHeldInUI(i))
+      mParams[static_cast<size_t>(i)].Set(value);
   }
   OnParamReset();
   return pos;

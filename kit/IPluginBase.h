@@ -59,7 +59,8 @@ public:
   virtual bool SerializeState(IByteChunk& chunk) const;
   // Reads every parameter's value from startPos. Returns the position after
   // the last value, or -1 when the chunk is too short or holds a non-finite
-  // value; a refused chunk changes nothing.
+  // value; a refused chunk changes nothing. A parameter the user holds in the
+  // editor keeps its value.
   virtual int UnserializeState(const IByteChunk& chunk, int startPos);
 
   bool SerializeParams(IByteChunk& chunk) const;

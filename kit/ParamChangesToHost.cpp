@@ -7,7 +7,8 @@ namespace iplug
 
 ParamChangesToHost::ParamChangesToHost(int nParams)
   : mNParams(std::max(nParams, 0)),
-    mSlots(std::make_unique<Slot[]>(static_cast<size_t>(mNParams)))
+    mSlots(std::make_unique<Slot[]>(static_cast<size_t>(mNParams))),
+    mChecks(std::make_unique<int[]>(static_cast<size_t>(mNParams)))
 {}
 
 void ParamChangesToHost::BeginGesture(int paramIdx)
@@ -15,7 +16,9 @@ void ParamChangesToHost::BeginGesture(int paramIdx)
   if (paramIdx < 0 || paramIdx >= mNParams)
     return;
   std::lock_guard lock(mLock);
-  ++mSlots[static_cast<size_t>(paramIdx)].openCount;
+  Slot& s = mSlots[static_cast<size_t>(paramIdx)];
+  if (s.openCount++ == 0)
+    s.held.store(true);
 }
 
 bool ParamChangesToHost::Value(int paramIdx, double hostValue)
@@ -42,7 +45,10 @@ bool ParamChangesToHost::EndGesture(int paramIdx)
     return false;
   std::lock_guard lock(mLock);
   Slot& s = mSlots[static_cast<size_t>(paramIdx)];
-  if (s.openCount == 0 || --s.openCount > 0 || !s.begun)
+  if (s.openCount == 0 || --s.openCount > 0)
+    return false;
+  s.held.store(false);
+  if (!s.begun)
     return false;
   s.begun = false;
   s.flags.fetch_and(~static_cast<uint32_t>(kOpen));

@@ -122,8 +122,20 @@ void Quorvel::InitModSrc(iplug::IParam& source, const ParamRow& row)
 
 void Quorvel::OnParamChange(int paramIdx)
 {
-  if (paramIdx >= 0 && paramIdx < kNumParams)
-    mPendingValues.Set(paramIdx, GetParam(paramIdx)->Value());
+  if (paramIdx < 0 || paramIdx >= kNumParams)
+    return;
+  // The host and the editor may set one parameter at once, each then passing it on here:
+  // a value stored after the parameter has moved on is stored again, so the engine is
+  // never left on a value the parameter no longer has.
+  const iplug::IParam& param = *GetParam(paramIdx);
+  for (double value = param.Value();;)
+  {
+    mPendingValues.Set(paramIdx, value);
+    const double now = param.Value();
+    if (now == value)
+      return;
+    value = now;
+  }
 }
 
 // ---- Instance construction ----------------------------------------------------------

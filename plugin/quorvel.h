@@ -46,10 +46,8 @@ public:
   {
     return mValues[static_cast<size_t>(paramIdx)].load(std::memory_order_relaxed);
   }
-  void Set(int paramIdx, double value)
-  {
-    mValues[static_cast<size_t>(paramIdx)].store(value, std::memory_order_relaxed);
-  }
+  // Sequentially consistent, as the parameters' values are: see Quorvel::OnParamChange.
+  void Set(int paramIdx, double value) { mValues[static_cast<size_t>(paramIdx)].store(value); }
 
 private:
   std::array<std::atomic<double>, kNumParams> mValues{};

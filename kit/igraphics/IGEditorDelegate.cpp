@@ -67,8 +67,7 @@ void IGEditorDelegate::OnUIOpen()
 void IGEditorDelegate::SendCurrentParamValuesFromDelegate()
 {
   for (int i = 0; i < NParams(); ++i)
-    if (const IParam* param = GetParam(i))
-      SendParameterValueFromDelegate(i, param->GetNormalized(), true);
+    SendCurrentParamValueFromDelegate(i);
 }
 
 void IGEditorDelegate::SetScreenScale(float scale)
@@ -149,7 +148,14 @@ void IGEditorDelegate::SendParameterValueFromDelegate(int paramIdx, double value
       return;
     value = param->ToNormalized(value);
   }
-  mGraphics->ForControlWithParam(paramIdx, [value](IControl& c) { c.SetValueFromDelegate(value); });
+  mGraphics->SetParamValueFromDelegate(paramIdx, value);
+}
+
+void IGEditorDelegate::SendCurrentParamValueFromDelegate(int paramIdx)
+{
+  std::lock_guard lock(mEditorLock);
+  if (mGraphics)
+    mGraphics->TakeParamValue(paramIdx);
 }
 
 } // namespace iplug::igraphics

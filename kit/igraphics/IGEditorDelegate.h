@@ -6,12 +6,15 @@
 // Threads:
 // - main thread: OpenWindow, CloseWindow, SetScreenScale, OnParentWindowResize
 //   (the host's gui calls); LayoutUI and OnUIOpen run inside OpenWindow;
-// - instance timer thread: SendParameterValueFromDelegate (host changes into
-//   the controls) and the plug-in's idle hook; both run under the editor lock
-//   (EditorLock), which OpenWindow and CloseWindow also hold, so a tick never
-//   sees a context being built or destroyed;
+// - instance timer thread: SendParameterValueFromDelegate and
+//   SendCurrentParamValueFromDelegate (host changes into the controls) and the
+//   plug-in's idle hook; both run under the editor lock (EditorLock), which
+//   OpenWindow and CloseWindow also hold, so a tick never sees a context being
+//   built or destroyed;
 // - display thread: SendParameterValueFromUI and the gestures (edits), never
 //   the editor lock (closing joins the display thread while holding it).
+// A host value and an edit take turns on the controls' values (the context's
+// value lock), so the last of the two to reach a control is the one it shows.
 #pragma once
 
 #include "IEditorDelegate.h"
@@ -74,6 +77,8 @@ public:
 
   // Host changes into the bound controls (normalised or in the parameter's units).
   void SendParameterValueFromDelegate(int paramIdx, double value, bool normalized) override;
+  // The parameter's value, read in the same turn as it is stored into the bound controls.
+  void SendCurrentParamValueFromDelegate(int paramIdx) override;
 
   int GetRememberedWidth() const { return mRememberedWidth; }
   int GetRememberedHeight() const { return mRememberedHeight; }

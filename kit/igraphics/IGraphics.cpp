@@ -186,6 +186,26 @@ void IGraphics::ForControlWithParam(int paramIdx, const std::function<void(ICont
       func(*control);
 }
 
+void IGraphics::SetParamValueFromDelegate(int paramIdx, double normalized)
+{
+  std::lock_guard lock(mValueLock);
+  ForControlWithParam(paramIdx, [normalized](IControl& c) { c.SetValueFromDelegate(normalized); });
+}
+
+void IGraphics::TakeParamValue(int paramIdx)
+{
+  // Read under the lock, so that no edit comes between the reading and the storing.
+  std::lock_guard lock(mValueLock);
+  if (const IParam* param = mDelegate.GetParam(paramIdx))
+    SetParamValueFromDelegate(paramIdx, param->GetNormalized());
+}
+
+void IGraphics::StartFromParamValue(IControl& control)
+{
+  if (const IParam* param = control.GetParam())
+    control.SetValueFromDelegate(param->GetNormalized());
+}
+
 void IGraphics::RemoveAllControls()
 {
   ReleaseMouseCapture();
@@ -267,6 +287,7 @@ void IGraphics::EndGesture(int& gestureParam)
 
 void IGraphics::OnMouseDown(const std::vector<IMouseInfo>& points)
 {
+  std::lock_guard lock(mValueLock);
   for (const IMouseInfo& p : points)
   {
     if (mTextEntryControl && mTextEntryControl->GetActive())
@@ -303,12 +324,14 @@ void IGraphics::OnMouseDown(const std::vector<IMouseInfo>& points)
     capture->touch = p.ms.touchID;
     capture->control = control;
     BeginGesture(*control, capture->gestureParam);
+    StartFromParamValue(*control);
     control->OnMouseDown(p.x, p.y, p.ms);
   }
 }
 
 void IGraphics::OnMouseUp(const std::vector<IMouseInfo>& points)
 {
+  std::lock_guard lock(mValueLock);
   for (const IMouseInfo& p : points)
   {
     Capture* capture = FindCapture(p.ms.touchID);
@@ -341,6 +364,7 @@ void IGraphics::OnMouseUp(const std::vector<IMouseInfo>& points)
 
 void IGraphics::OnMouseDrag(const std::vector<IMouseInfo>& points)
 {
+  std::lock_guard lock(mValueLock);
   if (mResizingInProcess && points.size() == 1)
   {
     mResizeShiftHeld = points.front().ms.S;
@@ -362,6 +386,7 @@ void IGraphics::OnMouseDrag(const std::vector<IMouseInfo>& points)
 
 bool IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
+  std::lock_guard lock(mValueLock);
   IControl* control = GetMouseControl(x, y);
   if (!control)
     return false;
@@ -376,6 +401,7 @@ bool IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
     return true;
   int gestureParam = kNoParameter;
   BeginGesture(*control, gestureParam);
+  StartFromParamValue(*control);
   control->OnMouseDblClick(x, y, mod);
   EndGesture(gestureParam);
   ReleaseMouseCapture();
@@ -409,16 +435,19 @@ void IGraphics::OnMouseOut()
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta)
 {
+  std::lock_guard lock(mValueLock);
   IControl* control = GetMouseControl(x, y);
   if (!control || control == mPopupControl.get() || control == mTextEntryControl.get() ||
       control->GetValIdxForPos(x, y) == kNoValIdx)
     return;
   // Each wheel step is a value of its own, without a gesture.
+  StartFromParamValue(*control);
   control->OnMouseWheel(x, y, mod, delta);
 }
 
 bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
 {
+  std::lock_guard lock(mValueLock);
   IControl* control = GetMouseControl(x, y);
   if (!control)
     return false;
@@ -426,6 +455,7 @@ bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
     return control->OnKeyDown(x, y, key), true;
   int gestureParam = kNoParameter;
   BeginGesture(*control, gestureParam);
+  StartFromParamValue(*control);
   const bool handled = control->OnKeyDown(x, y, key);
   EndGesture(gestureParam);
   return handled;
@@ -433,6 +463,7 @@ bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
 
 bool IGraphics::OnKeyUp(float x, float y, const IKeyPress& key)
 {
+  std::lock_guard lock(mValueLock);
   IControl* control = GetMouseControl(x, y);
   return control && control->OnKeyUp(x, y, key);
 }
@@ -451,6 +482,7 @@ void IGraphics::OnDropMultiple(const std::vector<const char*>& paths, float x, f
 
 void IGraphics::ReleaseMouseCapture()
 {
+  std::lock_guard lock(mValueLock);
   // Taken out first: ending a gesture may lead back here. A capture lost before its
   // release (a host resize, the window closing) ends as the release would have: the
   // control hears of it, then its gesture ends.
@@ -543,6 +575,7 @@ void IGraphics::EndValueEntry()
 
 void IGraphics::ForceEndUserEdit()
 {
+  std::lock_guard lock(mValueLock);
   if (mTextEntryControl && mTextEntryControl->GetActive())
     mTextEntryControl->CommitEdit();
 }

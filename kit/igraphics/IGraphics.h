@@ -22,6 +22,12 @@
 //   the controls' value setters with SetDirty(false), under the delegate's
 //   editor lock, which keeps the context alive meanwhile.
 //
+// Host values and edits take turns on the parameter controls' values: every
+// input entry point, and SetParamValueFromDelegate / TakeParamValue, run under
+// the value lock, and an interaction starts from the parameter's value as it is
+// when the input arrives. So a control always ends on the value its parameter
+// has, whichever of a host value and an edit came last.
+//
 // Seams for the platform layer are the virtuals marked "platform"; their
 // defaults are headless (no window, prompts answered at once). The drawing
 // primitives are the back end's (IGraphicsCairo).
@@ -37,6 +43,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -163,6 +170,10 @@ public:
   int NControls() const { return static_cast<int>(mControls.size()); }
   // Every control bound to the parameter.
   void ForControlWithParam(int paramIdx, const std::function<void(IControl&)>& func);
+  // A host value (normalised) into every control bound to the parameter; redrawn, no action.
+  void SetParamValueFromDelegate(int paramIdx, double normalized);
+  // The same with the parameter's value as it is now, read in the same turn.
+  void TakeParamValue(int paramIdx);
   void RemoveAllControls();
   // Marks every control and makes the next IsDirty take each one, changed or not.
   void SetAllControlsDirty();
@@ -403,6 +414,9 @@ private:
     int gestureParam = kNoParameter; // the gesture opened at the press, ended at the release
   };
   Capture* FindCapture(ITouchID touch);
+  // Before an interaction: the control takes its parameter's value as it is now, which a
+  // host change may have moved since the instance timer last handed values over.
+  void StartFromParamValue(IControl& control);
   void BeginGesture(IControl& control, int& gestureParam);
   void EndGesture(int& gestureParam);
   void DrawControl(IControl& control, const IRECT& region);
@@ -420,6 +434,9 @@ private:
   static void ReleaseCaches();
 
   IGEditorDelegate& mDelegate;
+  // Held by every input entry point and by the host's values on their way into the
+  // controls (recursive: input handling may lead to another entry point).
+  std::recursive_mutex mValueLock;
   int mWidth;
   int mHeight;
   int mFPS;

@@ -62,13 +62,13 @@ TEST_F(DetentTest, WheelMovesOneDetentPerEventWithinTheEnds)
       ed.Graphics().OnMouseWheel(x, y, IMouseMod(false), delta);
       return control->GetValue();
     };
-    control->SetValue(0.25);
+    ed.Show(control->GetParamIdx(), 0.25);
     EXPECT_EQ(wheel(1.f), 0.5);
     EXPECT_EQ(wheel(-1.f), 0.25);
     EXPECT_EQ(wheel(3.f), 0.5) << "one detent whatever the delta";
-    control->SetValue(1.0);
+    ed.Show(control->GetParamIdx(), 1.0);
     EXPECT_EQ(wheel(1.f), 1.0);
-    control->SetValue(0.0);
+    ed.Show(control->GetParamIdx(), 0.0);
     EXPECT_EQ(wheel(-1.f), 0.0);
   }
 }
@@ -87,7 +87,7 @@ TEST_F(DetentTest, ValueFromThePlugInSnapsOnlyWhenTheDetentChanges)
 TEST_F(DetentTest, DragSnapsAtEachNewDetentAndAtTheRelease)
 {
   auto* knob = Knob(); // a full sweep takes 50 x 4 = 200 pixels
-  knob->SetValue(0.0);
+  ed.Show(0, 0.0);
   ed.Press(125, 75);
   ed.Drag(125, 75, 0.f, -20.f); // +0.1: still detent 0
   EXPECT_DOUBLE_EQ(knob->GetValue(), 0.1) << "the drag accumulates in the value";
@@ -106,7 +106,7 @@ TEST_F(DetentTest, PressStartsFromTheValueShownNow)
 {
   auto* knob = Knob();
   knob->UpdateValue(0.25);
-  knob->SetValueFromDelegate(1.0); // a host change: no detent bookkeeping
+  ed.Show(0, 1.0); // a host change: no detent bookkeeping
   ed.Click(125, 75);
   EXPECT_EQ(knob->GetValue(), 1.0) << "a click without a drag keeps the value";
 }
@@ -114,7 +114,7 @@ TEST_F(DetentTest, PressStartsFromTheValueShownNow)
 TEST_F(DetentTest, ShiftPressOpensTheEntryBoxAndNoDrag)
 {
   auto* knob = Knob();
-  knob->SetValue(0.5);
+  ed.Show(0, 0.5);
   const IMouseMod shift(true, false, true);
   ed.Press(125, 75, shift);
   EXPECT_TRUE(ed.TextEntryOpen());

@@ -8,6 +8,7 @@
 #include "editor/IBBrannholtSwitchControl.h"
 
 #include <cmath>
+#include <functional>
 
 namespace editor_test
 {
@@ -87,7 +88,7 @@ TEST_F(KnobTest, DragGearing)
   for (const auto& c : cases)
   {
     auto* knob = Knob(kAmount);
-    knob->SetValue(0.0);
+    ed.Show(kAmount, 0.0);
     ed.Press(kX, kY);
     const int steps = 100;
     for (int i = 0; i < steps - 1; ++i)
@@ -105,7 +106,7 @@ TEST_F(KnobTest, DragGearing)
 TEST_F(KnobTest, NoDeadTravelPastEitherEnd)
 {
   auto* knob = Knob(kAmount);
-  knob->SetValue(0.5);
+  ed.Show(kAmount, 0.5);
   ed.Press(kX, kY);
   ed.Drag(kX, kY, 0.f, -600.f); // far past the top
   EXPECT_EQ(knob->GetValue(), 1.0);
@@ -209,6 +210,7 @@ TEST_F(KnobTest, SwitchesStepByTheirStripsFrames)
   for (const auto& c : cases)
   {
     ed.Graphics().RemoveAllControls();
+    ed.Show(kSource, 0.0);
     auto* sw = Switch(c.frames, kSource);
     for (const double expected : c.values)
     {
@@ -221,6 +223,7 @@ TEST_F(KnobTest, SwitchesStepByTheirStripsFrames)
 
 TEST_F(KnobTest, SwitchShiftClickOpensTheNamesWithoutStepping)
 {
+  ed.Show(kSource, 0.0);
   auto* sw = Switch(5, kSource);
   ed.Press(120, 60, IMouseMod(true, false, true));
   EXPECT_TRUE(ed.MenuOpen());
@@ -236,9 +239,48 @@ TEST_F(KnobTest, SwitchDoubleClickIsTwoClicks)
   ed.DoubleClick(120, 60);
   EXPECT_EQ(toggle->GetValue(), 0.0) << "a toggle stays where it was";
   EXPECT_EQ(ed.Param(kToggle).Value(), 0.0);
+  ed.Show(kSource, 0.0);
   auto* three = Switch(3, kSource);
   ed.DoubleClick(120, 60);
   EXPECT_EQ(three->GetValue(), 1.0);
+}
+
+// A host's value reaches the parameter before its control: the instance timer hands it
+// over at its next tick. An interaction in between starts from the parameter's value all
+// the same, never from the one the control still shows.
+TEST_F(KnobTest, AnInteractionStartsFromTheParametersValueNow)
+{
+  const struct
+  {
+    const char* name;
+    int param;
+    bool knob;
+    double hostValue; // normalised
+    std::function<void(Editor&)> act;
+    double expected;
+  } cases[] = {
+      {"a drag", kAmount, true, 0.8,
+       [](Editor& e) {
+         e.Press(kX, kY);
+         e.Drag(kX, kY, 0.f, -30.f); // a tenth of the 300-pixel sweep
+         e.Release(kX, kY);
+       },
+       0.9},
+      {"a wheel step", kAmount, true, 0.8, [](Editor& e) { e.Graphics().OnMouseWheel(kX, kY, IMouseMod(false), 1.f); },
+       0.81},
+      {"a switch click", kSource, false, 0.25, [](Editor& e) { e.Click(120, 60); }, 0.5},
+  };
+  for (const auto& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ed.Graphics().RemoveAllControls();
+    ed.Show(c.param, 0.0);
+    IControl* control = c.knob ? static_cast<IControl*>(Knob(c.param)) : Switch(5, c.param);
+    ed.Param(c.param).SetNormalized(c.hostValue);
+    c.act(ed);
+    EXPECT_NEAR(control->GetValue(), c.expected, 1e-9);
+    EXPECT_NEAR(ed.Param(c.param).GetNormalized(), c.expected, 1e-9);
+  }
 }
 
 TEST_F(KnobTest, BubbleShowsTheDisplayValueCutToTheKnobsClip)

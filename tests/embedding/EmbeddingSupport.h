@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -90,6 +91,23 @@ public:
     if (children)
       XFree(children);
     return child;
+  }
+  // Whether the editor has drawn: its top-left corner shows more than one colour.
+  bool EditorDrawn()
+  {
+    const Window editor = EditorWindow();
+    XWindowAttributes a{};
+    if (!editor || !XGetWindowAttributes(mDisplay, editor, &a))
+      return false;
+    XImage* image = XGetImage(mDisplay, editor, 0, 0, 40, 40, AllPlanes, ZPixmap);
+    if (!image)
+      return false;
+    bool varied = false;
+    for (int y = 0; y < 40 && !varied; ++y)
+      for (int x = 0; x < 40 && !varied; ++x)
+        varied = XGetPixel(image, x, y) != XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return varied;
   }
   std::pair<uint32_t, uint32_t> EditorSize()
   {

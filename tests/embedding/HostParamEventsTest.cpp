@@ -17,6 +17,7 @@
 
 // Last: Xlib's macros (None, ResizeRequest) would break the headers above.
 #include "EmbeddingSupport.h"
+#include "FakeInput.h"
 #include "XvfbEnvironment.h"
 
 #include <X11/Xutil.h>
@@ -45,83 +46,6 @@ constexpr int kResonanceX = 59, kResonanceY = 58;
 constexpr int kToggleX = 100, kToggleY = 13;
 constexpr int kTrimX = 397, kTrimY = 106;
 
-// Input as the X server delivers it to whichever window it concerns, from a connection
-// of its own (so that a thread other than the host's main thread can drive it).
-class FakeInput
-{
-public:
-  FakeInput()
-    : mDisplay(XOpenDisplay(nullptr))
-  {}
-  ~FakeInput()
-  {
-    if (mDisplay)
-      XCloseDisplay(mDisplay);
-  }
-  FakeInput(const FakeInput&) = delete;
-  FakeInput& operator=(const FakeInput&) = delete;
-
-  Display* Get() const { return mDisplay; }
-
-  // The sleeps only pace the input, as a hand would.
-  void Move(int x, int y, std::chrono::milliseconds pace = 20ms)
-  {
-    XTestFakeMotionEvent(mDisplay, -1, x, y, CurrentTime);
-    Sync(pace);
-  }
-  void Button(unsigned button, bool press)
-  {
-    XTestFakeButtonEvent(mDisplay, button, press ? True : False, CurrentTime);
-    Sync(60ms);
-  }
-  void Click(unsigned button = 1)
-  {
-    Button(button, true);
-    Button(button, false);
-  }
-  // Two clicks in one burst: paced like the others, a loaded machine could space them
-  // beyond a double click's interval, which the server's time stamps measure.
-  void DoubleClick()
-  {
-    for (const bool press : {true, false, true, false})
-      XTestFakeButtonEvent(mDisplay, 1, press ? True : False, CurrentTime);
-    Sync(60ms);
-  }
-  void Key(KeySym sym, bool press)
-  {
-    XTestFakeKeyEvent(mDisplay, XKeysymToKeycode(mDisplay, sym), press ? True : False, CurrentTime);
-    Sync(40ms);
-  }
-  void Tap(KeySym sym)
-  {
-    Key(sym, true);
-    Key(sym, false);
-  }
-  // One wheel step up or down.
-  void Wheel(bool up) { Click(up ? 4 : 5); }
-
-  // Whether the pointer shows as anything but the blank cursor a held knob sets.
-  bool PointerShown()
-  {
-    XFixesCursorImage* image = XFixesGetCursorImage(mDisplay);
-    if (!image)
-      return false;
-    const bool blank = std::all_of(image->pixels, image->pixels + image->width * image->height,
-                                   [](unsigned long px) { return (px >> 24) == 0; });
-    XFree(image);
-    return !blank;
-  }
-
-private:
-  void Sync(std::chrono::milliseconds pace)
-  {
-    XSync(mDisplay, False);
-    std::this_thread::sleep_for(pace);
-  }
-
-  Display* mDisplay = nullptr;
-};
-
 class HostHearsEdits : public HostedQuorvel
 {
 protected:
@@ -149,24 +73,7 @@ protected:
     ASSERT_TRUE(ShowEditorIn(*gui, p, parent.Id()));
     ASSERT_TRUE(WaitFor([&] { return parent.EditorSize() == std::pair<uint32_t, uint32_t>(790, 350); }));
     // The display loop takes input once the editor has drawn: wait for its first frame.
-    ASSERT_TRUE(WaitFor([&] { return Drawn(); }));
-  }
-
-  bool Drawn()
-  {
-    const Window editor = parent.EditorWindow();
-    XWindowAttributes a{};
-    if (!editor || !XGetWindowAttributes(input.Get(), editor, &a))
-      return false;
-    XImage* image = XGetImage(input.Get(), editor, 0, 0, 40, 40, AllPlanes, ZPixmap);
-    if (!image)
-      return false;
-    bool varied = false;
-    for (int y = 0; y < 40 && !varied; ++y)
-      for (int x = 0; x < 40 && !varied; ++x)
-        varied = XGetPixel(image, x, y) != XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return varied;
+    ASSERT_TRUE(WaitFor([&] { return parent.EditorDrawn(); }));
   }
 
   // The host's main thread at work: answers request_callback and request_flush, and
@@ -402,7 +309,7 @@ TEST_F(HostHearsEdits, ALostCaptureEndsTheInteractionAsAReleaseWould)
          input.Button(1, false);
          XMapWindow(input.Get(), parent.Id());
          XSync(input.Get(), False);
-         ASSERT_TRUE(WaitFor([&] { return Drawn(); }));
+         ASSERT_TRUE(WaitFor([&] { return parent.EditorDrawn(); }));
          input.Move(kCutoffX + 1, kCutoffY + 30);
        },
        true},

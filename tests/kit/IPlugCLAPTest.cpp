@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -74,11 +75,11 @@ public:
   void ProcessBlock(double**, double**, int) override {}
   void OnParamChange(int paramIdx) override { changes.push_back(paramIdx); }
   // On the instance timer's thread.
-  void SendParameterValueFromDelegate(int paramIdx, double value, bool) override
+  void SendCurrentParamValueFromDelegate(int paramIdx) override
   {
     std::lock_guard lock(shownMutex);
     if (paramIdx == 0)
-      shownGain.push_back(value);
+      shownGain.push_back(GetParam(0)->Value());
   }
   std::vector<double> ShownGain()
   {
@@ -150,6 +151,39 @@ struct Fixture
     const clap_input_events_t in = NoEvents();
     params->flush(clap, &in, &sink.list);
   }
+  // A flush carrying one host value.
+  void FlushWith(clap_id param, double value)
+  {
+    clap_event_param_value_t e{};
+    e.header = {sizeof(e), 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+    e.param_id = param;
+    e.note_id = e.port_index = e.channel = e.key = -1;
+    e.value = value;
+    clap_input_events_t in{&e, [](const clap_input_events_t*) -> uint32_t { return 1; },
+                           [](const clap_input_events_t* l, uint32_t) {
+                             return &static_cast<const clap_event_param_value_t*>(l->ctx)->header;
+                           }};
+    auto* params = static_cast<const clap_plugin_params_t*>(clap->get_extension(clap, CLAP_EXT_PARAMS));
+    params->flush(clap, &in, &sink.list);
+  }
+  // A saved state of these parameter values, loaded as a host loads one.
+  bool LoadState(std::vector<double> values)
+  {
+    struct Reader
+    {
+      std::vector<double> values;
+      size_t offset = 0;
+    } reader{std::move(values)};
+    clap_istream_t stream{&reader, [](const clap_istream_t* st, void* buffer, uint64_t size) -> int64_t {
+                            auto& r = *static_cast<Reader*>(st->ctx);
+                            const size_t n = std::min<size_t>(size, r.values.size() * sizeof(double) - r.offset);
+                            std::memcpy(buffer, reinterpret_cast<const char*>(r.values.data()) + r.offset, n);
+                            r.offset += n;
+                            return static_cast<int64_t>(n);
+                          }};
+    auto* state = static_cast<const clap_plugin_state_t*>(clap->get_extension(clap, CLAP_EXT_STATE));
+    return state->load(clap, &stream);
+  }
 
   FakeHost host;
   TwoParams* plug;
@@ -217,6 +251,35 @@ TEST(IPlugCLAPEditorEdits, WhileProcessingTheEditLeavesWithTheBlock)
   f.clap->deactivate(f.clap);
 }
 
+// While the user holds a parameter's control, the host's values for it are not taken, a
+// flush's nor a state's: the host hears the user's value back, and the other parameters
+// load as ever. Released, the parameter takes the host's values again.
+TEST(IPlugCLAPEditorEdits, AHeldParameterKeepsTheUsersValueAgainstTheHosts)
+{
+  Fixture f;
+  f.plug->BeginInformHostOfParamChangeFromUI(0);
+  f.plug->SendParameterValueFromUI(0, 0.75);
+  f.plug->changes.clear();
+  f.FlushWith(0, 0.2);
+  EXPECT_DOUBLE_EQ(f.plug->GetParam(0)->Value(), 5.0);
+  EXPECT_TRUE(f.plug->changes.empty()) << "the engine never hears the host's value";
+  EXPECT_EQ(f.sink.seen,
+            (std::vector<Seen>{{CLAP_EVENT_PARAM_GESTURE_BEGIN, 0, 0.0}, {CLAP_EVENT_PARAM_VALUE, 0, 0.75}}));
+  f.sink.seen.clear();
+  f.FlushWith(0, 0.2);
+  EXPECT_EQ(f.sink.seen, (std::vector<Seen>{{CLAP_EVENT_PARAM_VALUE, 0, 0.75}})) << "the held value, sent back";
+
+  ASSERT_TRUE(f.LoadState({-6.0, 1.0}));
+  EXPECT_DOUBLE_EQ(f.plug->GetParam(0)->Value(), 5.0);
+  EXPECT_DOUBLE_EQ(f.plug->GetParam(1)->Value(), 1.0);
+
+  f.plug->EndInformHostOfParamChangeFromUI(0);
+  f.sink.seen.clear();
+  f.FlushWith(0, 0.2);
+  EXPECT_DOUBLE_EQ(f.plug->GetParam(0)->Value(), -6.0);
+  EXPECT_EQ(f.sink.seen, (std::vector<Seen>{{CLAP_EVENT_PARAM_GESTURE_END, 0, 0.0}}));
+}
+
 TEST(IPlugCLAPEditorEdits, AHostWithoutParamsIsNotAsked)
 {
   Fixture f(false);
@@ -225,9 +288,10 @@ TEST(IPlugCLAPEditorEdits, AHostWithoutParamsIsNotAsked)
   EXPECT_DOUBLE_EQ(f.plug->GetParam(0)->Value(), 5.0);
 }
 
-// Host changes reach the editor side at the timer's ticks, in the order they
-// came, however many arrive over time.
-TEST(IPlugCLAPHostChanges, EveryChangeReachesTheEditorSideAtTheTicks)
+// Host changes reach the editor side at the timer's ticks: however many come between two
+// ticks, none is lost and the editor side is handed the parameter's value as it is then,
+// so it ends on the host's last.
+TEST(IPlugCLAPHostChanges, TheEditorSideEndsOnTheHostsLastValueAtTheTicks)
 {
   FakeHost host;
   auto* plug = new TwoParams(&host.record, false);
@@ -246,7 +310,7 @@ TEST(IPlugCLAPHostChanges, EveryChangeReachesTheEditorSideAtTheTicks)
         }};
   };
   constexpr int kBatches = 4;
-  constexpr int kPerBatch = 300; // the batches together are more than the queue holds
+  constexpr int kPerBatch = 300;
   std::vector<double> sent;
   EventSink sink;
   for (int batch = 0; batch < kBatches; ++batch)
@@ -262,8 +326,13 @@ TEST(IPlugCLAPHostChanges, EveryChangeReachesTheEditorSideAtTheTicks)
       sent.push_back(plug->GetParam(0)->FromNormalized(e.value));
     }
     params->flush(clap, &events.list, &sink.list);
-    WaitFor([&] { return plug->ShownGain().size() >= sent.size(); });
+    EXPECT_TRUE(WaitFor([&] {
+      const std::vector<double> shown = plug->ShownGain();
+      return !shown.empty() && shown.back() == sent.back();
+    })) << "batch "
+        << batch;
   }
-  EXPECT_EQ(plug->ShownGain(), sent);
+  for (const double shown : plug->ShownGain())
+    EXPECT_NE(std::find(sent.begin(), sent.end(), shown), sent.end()) << shown << " is no value the host sent";
   clap->destroy(clap);
 }

@@ -1,5 +1,7 @@
 // Editor edits on their way to the host: what a collection hands the host after a
-// series of edits, a host list that refuses events, and edits racing the collector.
+// series of edits, a host list that refuses events, edits racing the collector, and the
+// host's own values meeting the editor's: a held parameter, and the value the host is
+// left on.
 #include "kit/ParamChangesToHost.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +19,12 @@ namespace
 using iplug::ParamChangesToHost;
 using Event = ParamChangesToHost::Event;
 
-// A collection as text: "B0 V0=0.5 E0".
-std::string Collect(ParamChangesToHost& q, int refuseAfter = -1)
+// A collection as text: "B0 V0=0.5 E0"; current gives the plug-in's values.
+std::string Collect(ParamChangesToHost& q, int refuseAfter = -1, const std::function<double(int)>& current = nullptr)
 {
   std::string s;
   int taken = 0;
-  q.Collect([&](Event e, int idx, double v) {
+  auto send = [&](Event e, int idx, double v) {
     if (refuseAfter >= 0 && taken >= refuseAfter)
       return false;
     ++taken;
@@ -34,7 +36,11 @@ std::string Collect(ParamChangesToHost& q, int refuseAfter = -1)
       std::snprintf(text, sizeof(text), "%s%c%d", s.empty() ? "" : " ", kind, idx);
     s += text;
     return true;
-  });
+  };
+  if (current)
+    q.Collect(send, current);
+  else
+    q.Collect(send);
   return s;
 }
 
@@ -172,6 +178,67 @@ TEST(ParamChangesToHost, EditsRacingTheCollectorReachTheHostWellFormed)
     EXPECT_FALSE(open[i]) << i;
     EXPECT_DOUBLE_EQ(last[i], 1999.3) << i;
   }
+}
+
+TEST(ParamChangesToHost, AParameterIsHeldFromItsFirstBeginToItsLastEnd)
+{
+  ParamChangesToHost q(2);
+  EXPECT_FALSE(q.Held(0));
+  q.BeginGesture(0);
+  q.BeginGesture(0);
+  EXPECT_TRUE(q.Held(0));
+  EXPECT_FALSE(q.Held(1));
+  q.EndGesture(0);
+  EXPECT_TRUE(q.Held(0)) << "a nested gesture is still open";
+  q.EndGesture(0);
+  EXPECT_FALSE(q.Held(0)) << "also after a gesture that changed nothing";
+  EXPECT_FALSE(q.Held(-1));
+  EXPECT_FALSE(q.Held(2));
+}
+
+// The host sets values in the same call that collects the editor's: whatever the order
+// of the two, the host is left on the plug-in's value.
+TEST(ParamChangesToHost, ACollectionLeavesTheHostOnThePluginsValue)
+{
+  struct HostCase
+  {
+    const char* name;
+    std::function<void(ParamChangesToHost&)> before; // the editor's, then the host's doings
+    double plugin;                                   // parameter 0's value at the collection
+    const char* collected;
+  };
+  const HostCase cases[] = {
+      {"a host value the plug-in took is not sent back", [](ParamChangesToHost& q) { q.HostSet(0, 0.9); }, 0.9, ""},
+      {"a host value over a held parameter: the host hears the held value",
+       [](ParamChangesToHost& q) { q.BeginGesture(0), q.HostSet(0, 0.9); }, 0.3, "V0=0.30"},
+      {"a held parameter's edit after the host's value: the edit alone",
+       [](ParamChangesToHost& q) { q.HostSet(0, 0.9), q.BeginGesture(0), q.Value(0, 0.3); }, 0.3, "B0 V0=0.30"},
+      {"an edit the host had not collected, then its own value: the edit, then the host's value back",
+       [](ParamChangesToHost& q) { q.BeginGesture(0), q.Value(0, 0.3), q.EndGesture(0), q.HostSet(0, 0.9); }, 0.9,
+       "B0 V0=0.30 E0 V0=0.90"},
+      {"an edit whose parameter the host loaded since: the edit, then the loaded value",
+       [](ParamChangesToHost& q) { q.Value(0, 0.3); }, 0.6, "V0=0.30 V0=0.60"},
+  };
+  for (const HostCase& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    ParamChangesToHost q(2);
+    c.before(q);
+    const auto current = [&](int i) { return i == 0 ? c.plugin : 0.0; };
+    EXPECT_EQ(Collect(q, -1, current), c.collected);
+    EXPECT_EQ(Collect(q, -1, current), "") << "each correction once";
+  }
+}
+
+TEST(ParamChangesToHost, ACorrectionTheListRefusesWaitsForTheNextCollection)
+{
+  ParamChangesToHost q(2);
+  q.BeginGesture(1);
+  q.HostSet(1, 0.9);
+  const auto current = [](int i) { return i == 1 ? 0.3 : 0.0; };
+  EXPECT_EQ(Collect(q, 0, current), "");
+  EXPECT_EQ(Collect(q, -1, current), "V1=0.30");
+  EXPECT_EQ(Collect(q, -1, current), "");
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 
@@ -39,4 +42,29 @@ TEST(Quorvel, ParamChangeHookCopiesOnlyValidIndices)
   EXPECT_EQ(plug.Pending(kOutput), 1.0);
   plug.OnParamChange(kOutput);
   EXPECT_EQ(plug.Pending(kOutput), 0.5);
+}
+
+// The host and the editor set one parameter at once, each passing it on to the hook:
+// whatever the interleaving, the value waiting for the engine ends as the parameter's.
+TEST(Quorvel, ParamChangesRacingLeaveTheEngineOnTheParametersValue)
+{
+  QuorvelProbe plug;
+  iplug::IParam& param = *plug.GetParam(kOutput);
+  int stale = 0;
+  for (int round = 0; round < 2000; ++round)
+  {
+    std::atomic<int> ready{0};
+    auto writer = [&](double value) {
+      ready.fetch_add(1);
+      while (ready.load() < 2)
+      {}
+      param.Set(value);
+      plug.OnParamChange(kOutput);
+    };
+    std::thread host(writer, 0.25 + round * 1e-4), editor(writer, 1.25 + round * 1e-4);
+    host.join();
+    editor.join();
+    stale += plug.Pending(kOutput) != param.Value();
+  }
+  EXPECT_EQ(stale, 0) << "rounds that left the engine on another value";
 }

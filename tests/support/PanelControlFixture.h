@@ -107,11 +107,20 @@ public:
   IParam& Param(int i) { return mDelegate.Param(i); }
   IGraphicsCairo& Graphics() { return mGraphics; }
 
+  // Attached showing its parameter's value, as an opening editor shows every parameter.
   template <class T>
   T* Attach(T* control, int tag = kNoTag)
   {
     mGraphics.AttachControl(control, tag);
+    mGraphics.TakeParamValue(control->GetParamIdx());
     return control;
+  }
+
+  // The parameter at a normalised value, its controls showing it as a host's value reaches them.
+  void Show(int param, double normalized)
+  {
+    Param(param).SetNormalized(normalized);
+    mGraphics.TakeParamValue(param);
   }
 
   // A vertical strip of n frames of w x h logical pixels; frame i (1-based) is

@@ -18,7 +18,22 @@ bool HostedPlugin::Load(const std::string& modulePath)
     mError.Set(HostErrorCode::kWrongState, "a module is already loaded");
     return false;
   }
-  auto module = PluginModule::Load(modulePath, mError);
+  return Init(PluginModule::Load(modulePath, mError));
+}
+
+bool HostedPlugin::LoadInProcess(const clap_plugin_entry_t& entry, const std::string& modulePath)
+{
+  mError.Clear();
+  if (mModule)
+  {
+    mError.Set(HostErrorCode::kWrongState, "a module is already loaded");
+    return false;
+  }
+  return Init(PluginModule::InProcess(entry, modulePath));
+}
+
+bool HostedPlugin::Init(std::unique_ptr<PluginModule> module)
+{
   if (!module || !module->Init(mError))
     return false;
   mModule = std::move(module);

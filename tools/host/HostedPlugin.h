@@ -31,6 +31,8 @@ public:
 
   // Loads the module and calls clap_entry.init.
   bool Load(const std::string& modulePath);
+  // The same for a plug-in linked into this program (PluginModule::InProcess).
+  bool LoadInProcess(const clap_plugin_entry_t& entry, const std::string& modulePath);
   // Creates the plug-in with this id (the module's first for an empty id) and inits it.
   bool Create(std::string_view pluginId = {});
   // Load, then Create.
@@ -46,6 +48,9 @@ public:
   const HostError& LastError() const;
 
 private:
+  // Keeps the module once its clap_entry.init succeeds.
+  bool Init(std::unique_ptr<PluginModule> module);
+
   Host mHost;
   std::unique_ptr<PluginModule> mModule;
   std::unique_ptr<PluginInstance> mInstance;

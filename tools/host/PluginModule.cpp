@@ -79,6 +79,11 @@ std::unique_ptr<PluginModule> PluginModule::Load(const std::string& path, HostEr
   return std::unique_ptr<PluginModule>(new PluginModule(handle, absolute, entry));
 }
 
+std::unique_ptr<PluginModule> PluginModule::InProcess(const clap_plugin_entry_t& entry, const std::string& path)
+{
+  return std::unique_ptr<PluginModule>(new PluginModule(nullptr, path, &entry));
+}
+
 PluginModule::PluginModule(void* handle, std::string path, const clap_plugin_entry_t* entry)
   : mHandle(handle),
     mPath(std::move(path)),
@@ -89,7 +94,8 @@ PluginModule::~PluginModule()
 {
   if (mInitialised)
     mEntry->deinit();
-  dlclose(mHandle);
+  if (mHandle)
+    dlclose(mHandle);
 }
 
 bool PluginModule::Init(HostError& error)

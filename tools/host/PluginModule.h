@@ -20,6 +20,9 @@ public:
   // Opens the module and checks its entry record (version, callbacks). Null on failure,
   // with error filled in.
   static std::unique_ptr<PluginModule> Load(const std::string& path, HostError& error);
+  // The entry of a plug-in linked into this program, taken as the module at path: nothing
+  // is opened or unloaded. For tests that look inside the plug-in they host.
+  static std::unique_ptr<PluginModule> InProcess(const clap_plugin_entry_t& entry, const std::string& path);
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;
   PluginModule& operator=(const PluginModule&) = delete;
@@ -43,7 +46,7 @@ public:
 private:
   PluginModule(void* handle, std::string path, const clap_plugin_entry_t* entry);
 
-  void* mHandle;
+  void* mHandle;     // null for an entry in this program
   std::string mPath; // absolute
   const clap_plugin_entry_t* mEntry;
   bool mInitialised = false;
