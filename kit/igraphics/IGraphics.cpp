@@ -98,7 +98,7 @@ void IGraphics::Resize(int w, int h, float scale, bool needsPlatformResize)
   ForAllControls([](IControl& c) { c.OnResize(); });
   // Outside a drag the strips are chosen again at once, as a drag's end chooses them.
   if (!mResizingInProcess)
-    ForAllControls([](IControl& c) { c.OnRescale(); });
+    RescaleControls();
   SetAllControlsDirty();
   DrawResize();
 }
@@ -113,7 +113,7 @@ void IGraphics::OnDragResize(float x, float y)
 void IGraphics::EndDragResize()
 {
   mResizingInProcess = false;
-  ForAllControls([](IControl& c) { c.OnRescale(); });
+  RescaleControls();
   SetAllControlsDirty();
 }
 
@@ -126,9 +126,18 @@ void IGraphics::SetScreenScale(float scale)
   mDrawScale = LimitDrawScale(mWidth, mHeight, mDrawScale, scale);
   mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight(), true);
   PlatformResize(false);
-  ForAllControls([](IControl& c) { c.OnRescale(); });
+  RescaleControls();
   SetAllControlsDirty();
   DrawResize();
+}
+
+void IGraphics::RescaleControls()
+{
+  // A close waits for the display thread: what it no longer shows is not loaded.
+  ForAllControls([this](IControl& c) {
+    if (!mClosing.load(std::memory_order_acquire))
+      c.OnRescale();
+  });
 }
 
 // ---- Controls ---------------------------------------------------------------------------

@@ -150,6 +150,11 @@ public:
   // comes down when the window would exceed its limits.
   virtual void SetScreenScale(float scale);
 
+  // A close has begun (any thread): a rescale under way on the display thread ends after
+  // the control at hand, since the close waits for that thread. Cleared when a window opens.
+  void SetClosing(bool closing) { mClosing.store(closing, std::memory_order_release); }
+  bool IsClosing() const { return mClosing.load(std::memory_order_acquire); }
+
   bool GetResizingInProcess() const { return mResizingInProcess; }
   void SetResizingInProcess(bool resizing) { mResizingInProcess = resizing; }
   // A draw scale that OnMouseUp applies after the current release has been
@@ -418,6 +423,8 @@ private:
     int gestureParam = kNoParameter; // the gesture opened at the press, ended at the release
   };
   Capture* FindCapture(ITouchID touch);
+  // Every control's OnRescale, unless a close has begun.
+  void RescaleControls();
   // The value lock for the input a parameter's control handles; none for any other control.
   std::unique_lock<std::recursive_mutex> ValueTurn(const IControl& control);
   // Before an interaction: the control takes its parameter's value as it is now, which a
@@ -470,6 +477,7 @@ private:
   DrawSignature* mSignature = nullptr; // the control being drawn or looked at
   bool mSignatureOnly = false;
   std::atomic<bool> mAllDirty{true};
+  std::atomic<bool> mClosing{false};
 
   ECursor mCursorType = ECursor::ARROW;
   bool mCursorHidden = false;

@@ -127,6 +127,21 @@ private:
   HeldWork& mWork;
 };
 
+// Attached after the hook: counts the rescales that reach it.
+class RescaleCounter : public IControl
+{
+public:
+  explicit RescaleCounter(std::atomic<int>& count)
+    : IControl(iplug::igraphics::IRECT()),
+      mCount(count)
+  {}
+  void Draw(IGraphics&) override {}
+  void OnRescale() override { ++mCount; }
+
+private:
+  std::atomic<int>& mCount;
+};
+
 // What the user does to the grip, and where the work that follows is held.
 struct Case
 {
@@ -160,6 +175,7 @@ protected:
     quorvel->mLayoutFunc = [this, layout](IGraphics* g) {
       layout(g);
       g->AttachControl(new HookControl(work));
+      g->AttachControl(new RescaleCounter(rescalesAfterHook));
     };
     gui = plugin->Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
     ASSERT_NE(gui, nullptr);
@@ -225,6 +241,7 @@ protected:
   }
 
   HeldWork work;
+  std::atomic<int> rescalesAfterHook{0};
   FakeInput input{10ms};
   PrefsFolder prefs;
   ParentWindow parent;
@@ -323,5 +340,37 @@ std::vector<Case> AllCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(GripWork, HostCallsDuringEditorWork, ::testing::ValuesIn(AllCases()), CaseName);
+
+// The host hides the editor while the grip's release rescales it: the close waits for the
+// control at hand and the rescale goes no further; shown again, the editor draws whole.
+using HideDuringEditorWork = HostCallsDuringEditorWork;
+
+TEST_P(HideDuringEditorWork, TheRescaleEndsAfterTheControlAtHand)
+{
+  const clap_plugin_t* p = plugin->Plugin();
+  work.Arm(Hook::kRescale);
+  DragGripOutward();
+  input.Button(1, false);
+  ASSERT_TRUE(WaitFor([&] { return work.Holding(); })) << "the editor's work never reached the hook";
+  const int rescales = rescalesAfterHook;
+
+  // The editor lives until the close has joined its display thread, which the hook holds.
+  IGraphics* editor = quorvel->GetUI();
+  std::thread letGo([&] {
+    EXPECT_TRUE(WaitFor([&] { return editor->IsClosing(); })) << "the hide never began the close";
+    work.LetGo();
+  });
+  EXPECT_TRUE(gui->hide(p));
+  letGo.join();
+  EXPECT_EQ(rescalesAfterHook, rescales) << "the rescale went on after the close began";
+
+  ASSERT_TRUE(gui->show(p));
+  EXPECT_TRUE(WaitFor([&] { return parent.EditorDrawn(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(GripRelease, HideDuringEditorWork,
+                         ::testing::Values(Case{"the grip's release", Hook::kRescale, 0, 1.f},
+                                           Case{"the grip's release", Hook::kRescale, 0, 2.f}),
+                         CaseName);
 
 } // namespace
