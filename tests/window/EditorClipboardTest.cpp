@@ -126,14 +126,17 @@ protected:
     return std::async(std::launch::async, [this] { return Paste(); });
   }
 
-  // The other owner's next request, which a paste makes for UTF-8 into the editor's own
-  // property.
+  // The other owner's next request, which a paste makes for UTF-8 into a property of a
+  // window of its own, the same for every paste.
   std::optional<XSelectionRequestEvent> TakePasteRequest()
   {
     const std::optional<XSelectionRequestEvent> request = client.TakeRequest();
     if (request)
     {
-      EXPECT_EQ(request->requestor, window);
+      EXPECT_NE(request->requestor, window);
+      if (!pasteWindow)
+        pasteWindow = request->requestor;
+      EXPECT_EQ(request->requestor, pasteWindow);
       EXPECT_EQ(request->selection, clipboard);
       EXPECT_EQ(request->target, utf8);
       EXPECT_EQ(request->property, ourProperty);
@@ -187,6 +190,7 @@ protected:
   PasteDelegate delegate;
   Window parent = 0;
   Window window = 0;
+  Window pasteWindow = 0; // known from the first paste's request
   std::unique_ptr<IGraphicsLinux> editor;
   Atom clipboard = 0;
   Atom utf8 = 0;
@@ -297,6 +301,13 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
       {"refused", "", true, nullptr, 8, {false, "unchanged"}},
   };
   const Atom staging = client.AtomOf("STAGED");
+  // A first paste, refused, shows the window that pastes wait on: the answers are staged
+  // there.
+  std::future<Pasted> first = PasteMeanwhile();
+  const std::optional<XSelectionRequestEvent> firstRequest = TakePasteRequest();
+  ASSERT_TRUE(firstRequest);
+  client.Refuse(*firstRequest);
+  ASSERT_FALSE(first.get().ok);
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -306,7 +317,7 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
     while (!inTime && tries++ < kTries)
     {
       if (!c.refuse)
-        client.Stage(window, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
+        client.Stage(pasteWindow, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
       const Clock::time_point start = Clock::now();
       std::future<Pasted> paste = PasteMeanwhile();
       const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
@@ -322,8 +333,8 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
     EXPECT_EQ(pasted.ok, c.expected.ok);
     EXPECT_EQ(pasted.text.size(), c.expected.text.size());
     EXPECT_TRUE(pasted.text == c.expected.text);
-    // Nothing is left behind on the editor window, an oversized text included.
-    EXPECT_FALSE(client.HasProperty(window, ourProperty));
+    // Nothing is left behind on the paste's window, an oversized text included.
+    EXPECT_FALSE(client.HasProperty(pasteWindow, ourProperty));
   }
 }
 
