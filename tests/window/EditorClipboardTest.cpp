@@ -426,11 +426,13 @@ TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "paste", "got fresh"}));
 }
 
-// An owner that answers a paste without end with SelectionNotify events naming a
-// property it never writes. The paste drops them as they come and gives up by the clock
-// while they still pour in; the editor then takes the next click. (Before, each answer
-// cost the paste a round trip to the server and restarted its wait: it lasted as long as
-// the answers did.)
+// An owner that answers a paste with SelectionNotify events naming a property it never
+// writes, as fast as it can send them, for as long as the paste lasts, however that
+// compares with how fast the editor reads them. The paste drops them as they come and
+// gives up by the clock while they still pour in; the editor then takes the next click.
+// (Before, each answer cost the paste a round trip to the server and restarted its wait,
+// and later a single read of Xlib went on taking them in while they kept coming: it
+// lasted as long as the answers did.)
 TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
 {
   ASSERT_TRUE(client.Own(clipboard));
@@ -445,24 +447,17 @@ TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
   answer.xselection.target = request->target;
   answer.xselection.property = client.AtomOf("NEVER_WRITTEN");
   answer.xselection.time = request->time;
-  const auto sendAnswers = [&](int n) {
-    for (int i = 0; i < n; ++i)
-      XSendEvent(client.display(), request->requestor, False, NoEventMask, &answer);
-    XSync(client.display(), False);
-  };
-  // A backlog first, so that the paste never finds the queue empty however the two
-  // threads are scheduled. Then a few answers for every round trip of this client's own,
-  // for as long as the paste lasts: faster than a paste that makes a round trip per
-  // answer can drop them, on any machine, and never faster than the server can take
-  // them or a reader without round trips can keep up with, however busy the machine.
-  // (Xlib reads whatever has arrived before it returns, so answers sent without pause
-  // could hold any reader on a machine that gives it too little time.)
-  constexpr int kAnswersPerRoundTrip = 4;
-  sendAnswers(20000);
+  // A flush waits for nothing but room to write: the answers come as fast as the server
+  // takes them in.
+  constexpr int kAnswersPerFlush = 1000;
   const Clock::time_point end = Clock::now() + kPatience;
   bool gaveUp = false;
   while (!(gaveUp = delegate.control->Entries().size() >= 2) && Clock::now() < end)
-    sendAnswers(kAnswersPerRoundTrip);
+  {
+    for (int i = 0; i < kAnswersPerFlush; ++i)
+      XSendEvent(client.display(), request->requestor, False, NoEventMask, &answer);
+    XFlush(client.display());
+  }
   ASSERT_TRUE(gaveUp) << "the paste still waits while the answers keep coming";
 
   SendClick();
