@@ -24,6 +24,7 @@ set(dsp_OUTSIDE "outside dsp/ and the standard library")
 # not the plug-in class.
 set(editor_REFUSED
   "^[<\"]X11/"                        "an X11 header"
+  "^[<\"]xcb/"                        "an XCB header"
   "^[<\"](GL|GLES[0-9]*|EGL)/"        "a GL header"
   "^[<\"](\\.\\./)*platform/"         "a platform/ header"
   "^\"(\\.\\./)*plugin/quorvel\\.h\"$" "the plug-in class")
@@ -33,6 +34,7 @@ set(editor_REFUSED
 # no X11 or GL header; those belong to the window's files.
 set(platform-hooks_REFUSED
   "^[<\"]X11/"                        "an X11 header"
+  "^[<\"]xcb/"                        "an XCB header"
   "^[<\"](GL|GLES[0-9]*|EGL)/"        "a GL header")
 
 if(NOT DEFINED ${RULE}_ALLOWED AND NOT DEFINED ${RULE}_REFUSED)

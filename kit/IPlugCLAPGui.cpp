@@ -218,25 +218,36 @@ bool IPlugCLAPGui::OpenGUIWindow()
 
 bool IPlugCLAPGui::EditorResize(int width, int height)
 {
-  std::lock_guard lock(mMutex);
-  // A pending host size wins over the editor's own while the window opens.
-  if (!mGUIWindowOpen && mGUISizePending)
-    return true;
-  if (!mHasUI || width <= 0 || height <= 0)
-    return true;
-  const auto w = static_cast<uint32_t>(width);
-  const auto h = static_cast<uint32_t>(height);
-  if (w == mEditorWidth && h == mEditorHeight)
-    return true;
-  const uint32_t hostWidth = mEditorWidth;
-  const uint32_t hostHeight = mEditorHeight;
-  mGUIResizingFromPlugin = true;
-  mEditorWidth = w;
-  mEditorHeight = h;
+  uint32_t w = 0;
+  uint32_t h = 0;
+  uint32_t hostWidth = 0;
+  uint32_t hostHeight = 0;
+  {
+    std::lock_guard lock(mMutex);
+    // A pending host size wins over the editor's own while the window opens.
+    if (!mGUIWindowOpen && mGUISizePending)
+      return true;
+    if (!mHasUI || width <= 0 || height <= 0)
+      return true;
+    w = static_cast<uint32_t>(width);
+    h = static_cast<uint32_t>(height);
+    if (w == mEditorWidth && h == mEditorHeight)
+      return true;
+    hostWidth = mEditorWidth;
+    hostHeight = mEditorHeight;
+    // Set before the host hears of it, so that its echo finds the size it echoes.
+    mGUIResizingFromPlugin = true;
+    mEditorWidth = w;
+    mEditorHeight = h;
+  }
+  // Without the lock: a host may take its time to answer, from another thread too, while
+  // its main thread asks for the size.
   const bool accepted = !mRequestResize || mRequestResize(w, h);
+  std::lock_guard lock(mMutex);
   mGUIResizingFromPlugin = false;
-  // A refusal is final: the editor stays at the host's size.
-  if (!accepted)
+  // A refusal is final: the editor stays at the host's size, unless the host set
+  // another size meanwhile, which stands.
+  if (!accepted && mEditorWidth == w && mEditorHeight == h)
   {
     mEditorWidth = hostWidth;
     mEditorHeight = hostHeight;

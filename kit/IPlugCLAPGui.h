@@ -11,9 +11,10 @@
 // Threads: the host calls every gui operation on its main thread; EditorResize also
 // comes from the editor's display thread (corner drag, window lock held). The fields
 // below are kept under mMutex, which is never held across a call into the editor
-// delegate (closing an editor joins its display thread, which may be waiting for it),
-// only across the host's request_resize, so that an echo on the same thread sees the
-// size it echoes.
+// delegate (closing an editor joins its display thread, which may be waiting for it)
+// nor into the host: get_size answers while the host takes its time over a
+// request_resize, and the host's echo of the request, from whichever thread, finds the
+// size it echoes already taken.
 #pragma once
 
 #include "clap/clap.h"

@@ -98,7 +98,7 @@ void IGraphics::Resize(int w, int h, float scale, bool needsPlatformResize)
   ForAllControls([](IControl& c) { c.OnResize(); });
   // Outside a drag the strips are chosen again at once, as a drag's end chooses them.
   if (!mResizingInProcess)
-    ForAllControls([](IControl& c) { c.OnRescale(); });
+    RescaleControls();
   SetAllControlsDirty();
   DrawResize();
 }
@@ -113,7 +113,7 @@ void IGraphics::OnDragResize(float x, float y)
 void IGraphics::EndDragResize()
 {
   mResizingInProcess = false;
-  ForAllControls([](IControl& c) { c.OnRescale(); });
+  RescaleControls();
   SetAllControlsDirty();
 }
 
@@ -126,9 +126,18 @@ void IGraphics::SetScreenScale(float scale)
   mDrawScale = LimitDrawScale(mWidth, mHeight, mDrawScale, scale);
   mDelegate.EditorResizeFromUI(WindowWidth(), WindowHeight(), true);
   PlatformResize(false);
-  ForAllControls([](IControl& c) { c.OnRescale(); });
+  RescaleControls();
   SetAllControlsDirty();
   DrawResize();
+}
+
+void IGraphics::RescaleControls()
+{
+  // A close waits for the display thread: what it no longer shows is not loaded.
+  ForAllControls([this](IControl& c) {
+    if (!mClosing.load(std::memory_order_acquire))
+      c.OnRescale();
+  });
 }
 
 // ---- Controls ---------------------------------------------------------------------------
@@ -198,6 +207,15 @@ void IGraphics::TakeParamValue(int paramIdx)
   std::lock_guard lock(mValueLock);
   if (const IParam* param = mDelegate.GetParam(paramIdx))
     SetParamValueFromDelegate(paramIdx, param->GetNormalized());
+}
+
+std::unique_lock<std::recursive_mutex> IGraphics::ValueTurn(const IControl& control)
+{
+  // Only a parameter's control exchanges values with the host; any other control's input
+  // (the grip's rescale, the value entry's paste) runs without the lock.
+  if (control.GetParamIdx() == kNoParameter)
+    return {};
+  return std::unique_lock(mValueLock);
 }
 
 void IGraphics::StartFromParamValue(IControl& control)
@@ -287,7 +305,6 @@ void IGraphics::EndGesture(int& gestureParam)
 
 void IGraphics::OnMouseDown(const std::vector<IMouseInfo>& points)
 {
-  std::lock_guard lock(mValueLock);
   for (const IMouseInfo& p : points)
   {
     if (mTextEntryControl && mTextEntryControl->GetActive())
@@ -318,11 +335,13 @@ void IGraphics::OnMouseDown(const std::vector<IMouseInfo>& points)
     else
     {
       // The previous press's release never came: it ends here as that release would.
+      const auto turn = ValueTurn(*capture->control);
       capture->control->OnMouseUp(p.x, p.y, IMouseMod());
       EndGesture(capture->gestureParam);
     }
     capture->touch = p.ms.touchID;
     capture->control = control;
+    const auto turn = ValueTurn(*control);
     BeginGesture(*control, capture->gestureParam);
     StartFromParamValue(*control);
     control->OnMouseDown(p.x, p.y, p.ms);
@@ -331,7 +350,6 @@ void IGraphics::OnMouseDown(const std::vector<IMouseInfo>& points)
 
 void IGraphics::OnMouseUp(const std::vector<IMouseInfo>& points)
 {
-  std::lock_guard lock(mValueLock);
   for (const IMouseInfo& p : points)
   {
     Capture* capture = FindCapture(p.ms.touchID);
@@ -340,6 +358,7 @@ void IGraphics::OnMouseUp(const std::vector<IMouseInfo>& points)
     IControl* control = capture->control;
     int gestureParam = capture->gestureParam;
     mCaptures.erase(mCaptures.begin() + (capture - mCaptures.data()));
+    const auto turn = ValueTurn(*control);
     control->OnMouseUp(p.x, p.y, p.ms);
     EndGesture(gestureParam);
   }
@@ -364,7 +383,6 @@ void IGraphics::OnMouseUp(const std::vector<IMouseInfo>& points)
 
 void IGraphics::OnMouseDrag(const std::vector<IMouseInfo>& points)
 {
-  std::lock_guard lock(mValueLock);
   if (mResizingInProcess && points.size() == 1)
   {
     mResizeShiftHeld = points.front().ms.S;
@@ -380,13 +398,15 @@ void IGraphics::OnMouseDrag(const std::vector<IMouseInfo>& points)
     }
     Capture* capture = FindCapture(p.ms.touchID);
     if (capture && (p.dX != 0.f || p.dY != 0.f))
+    {
+      const auto turn = ValueTurn(*capture->control);
       capture->control->OnMouseDrag(p.x, p.y, p.dX, p.dY, p.ms);
+    }
   }
 }
 
 bool IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
 {
-  std::lock_guard lock(mValueLock);
   IControl* control = GetMouseControl(x, y);
   if (!control)
     return false;
@@ -399,11 +419,14 @@ bool IGraphics::OnMouseDblClick(float x, float y, const IMouseMod& mod)
   }
   if (mod.R && control->GetParamIdx() != kNoParameter)
     return true;
-  int gestureParam = kNoParameter;
-  BeginGesture(*control, gestureParam);
-  StartFromParamValue(*control);
-  control->OnMouseDblClick(x, y, mod);
-  EndGesture(gestureParam);
+  {
+    const auto turn = ValueTurn(*control);
+    int gestureParam = kNoParameter;
+    BeginGesture(*control, gestureParam);
+    StartFromParamValue(*control);
+    control->OnMouseDblClick(x, y, mod);
+    EndGesture(gestureParam);
+  }
   ReleaseMouseCapture();
   return true;
 }
@@ -435,24 +458,24 @@ void IGraphics::OnMouseOut()
 
 void IGraphics::OnMouseWheel(float x, float y, const IMouseMod& mod, float delta)
 {
-  std::lock_guard lock(mValueLock);
   IControl* control = GetMouseControl(x, y);
   if (!control || control == mPopupControl.get() || control == mTextEntryControl.get() ||
       control->GetValIdxForPos(x, y) == kNoValIdx)
     return;
   // Each wheel step is a value of its own, without a gesture.
+  const auto turn = ValueTurn(*control);
   StartFromParamValue(*control);
   control->OnMouseWheel(x, y, mod, delta);
 }
 
 bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
 {
-  std::lock_guard lock(mValueLock);
   IControl* control = GetMouseControl(x, y);
   if (!control)
     return false;
   if (control == mTextEntryControl.get() || control == mPopupControl.get())
     return control->OnKeyDown(x, y, key), true;
+  const auto turn = ValueTurn(*control);
   int gestureParam = kNoParameter;
   BeginGesture(*control, gestureParam);
   StartFromParamValue(*control);
@@ -463,9 +486,11 @@ bool IGraphics::OnKeyDown(float x, float y, const IKeyPress& key)
 
 bool IGraphics::OnKeyUp(float x, float y, const IKeyPress& key)
 {
-  std::lock_guard lock(mValueLock);
   IControl* control = GetMouseControl(x, y);
-  return control && control->OnKeyUp(x, y, key);
+  if (!control)
+    return false;
+  const auto turn = ValueTurn(*control);
+  return control->OnKeyUp(x, y, key);
 }
 
 void IGraphics::OnDrop(const char* str, float x, float y)
@@ -482,7 +507,6 @@ void IGraphics::OnDropMultiple(const std::vector<const char*>& paths, float x, f
 
 void IGraphics::ReleaseMouseCapture()
 {
-  std::lock_guard lock(mValueLock);
   // Taken out first: ending a gesture may lead back here. A capture lost before its
   // release (a host resize, the window closing) ends as the release would have: the
   // control hears of it, then its gesture ends.
@@ -490,6 +514,7 @@ void IGraphics::ReleaseMouseCapture()
   captures.swap(mCaptures);
   for (Capture& c : captures)
   {
+    const auto turn = ValueTurn(*c.control);
     c.control->OnMouseUp(mMouseDownX, mMouseDownY, IMouseMod());
     EndGesture(c.gestureParam);
   }
@@ -554,7 +579,10 @@ void IGraphics::SetControlValueAfterPopupMenu(IPopupMenu* menu)
   IControl* control = mInPopupMenu;
   mInPopupMenu = nullptr;
   if (control && menu && menu->GetChosenItemIdx() >= 0)
+  {
+    const auto turn = ValueTurn(*control);
     control->OnPopupMenuSelection(menu, mPromptValIdx);
+  }
 }
 
 void IGraphics::SetControlValueAfterTextEdit(const char* str)
@@ -562,7 +590,10 @@ void IGraphics::SetControlValueAfterTextEdit(const char* str)
   IControl* control = mInTextEntry;
   mInTextEntry = nullptr;
   if (control && str)
+  {
+    const auto turn = ValueTurn(*control);
     control->OnTextEntryCompletion(str, mPromptValIdx);
+  }
 }
 
 void IGraphics::EndValueEntry()
@@ -575,7 +606,6 @@ void IGraphics::EndValueEntry()
 
 void IGraphics::ForceEndUserEdit()
 {
-  std::lock_guard lock(mValueLock);
   if (mTextEntryControl && mTextEntryControl->GetActive())
     mTextEntryControl->CommitEdit();
 }

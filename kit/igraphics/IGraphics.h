@@ -22,11 +22,15 @@
 //   the controls' value setters with SetDirty(false), under the delegate's
 //   editor lock, which keeps the context alive meanwhile.
 //
-// Host values and edits take turns on the parameter controls' values: every
-// input entry point, and SetParamValueFromDelegate / TakeParamValue, run under
-// the value lock, and an interaction starts from the parameter's value as it is
-// when the input arrives. So a control always ends on the value its parameter
-// has, whichever of a host value and an edit came last.
+// Host values and edits take turns on the parameter controls' values: the input a
+// parameter's control handles (and the value entry's result handed to it), and
+// SetParamValueFromDelegate / TakeParamValue, run under the value lock, and an
+// interaction starts from the parameter's value as it is when the input arrives. So a
+// control always ends on the value its parameter has, whichever of a host value and an
+// edit came last. The lock covers that exchange alone: a rescale, a resize, the value
+// entry's typing and pasting, the hover's cursor and the pointer's ungrab run outside
+// it, so that a host's thread never waits for the display thread's long work (a held
+// knob's hidden cursor is a request that awaits no answer).
 //
 // Seams for the platform layer are the virtuals marked "platform"; their
 // defaults are headless (no window, prompts answered at once). The drawing
@@ -145,6 +149,11 @@ public:
   // kMaxScreenScale, not finite or not positive is ignored; the draw scale
   // comes down when the window would exceed its limits.
   virtual void SetScreenScale(float scale);
+
+  // A close has begun (any thread): a rescale under way on the display thread ends after
+  // the control at hand, since the close waits for that thread. Cleared when a window opens.
+  void SetClosing(bool closing) { mClosing.store(closing, std::memory_order_release); }
+  bool IsClosing() const { return mClosing.load(std::memory_order_acquire); }
 
   bool GetResizingInProcess() const { return mResizingInProcess; }
   void SetResizingInProcess(bool resizing) { mResizingInProcess = resizing; }
@@ -285,7 +294,7 @@ public:
   // or found as name, "%s@%dx%s" for other scales, trying the target, then 3,
   // 2 and 1 without repeating the target, resampled when found at another
   // scale. Empty when nothing is found or the extension cannot be decoded.
-  // Main or display thread; holds the cache lock throughout.
+  // Main or display thread; the cache lock covers the lookups alone, not the decoding.
   IBitmap LoadBitmap(const char* name, int nStates = 1, bool framesAreHorizontal = false, int targetScale = 0);
   // The same for an image in memory (decoded as scale 1 when not cached).
   IBitmap LoadBitmap(const char* name, const void* data, int dataSize, int nStates = 1,
@@ -357,7 +366,7 @@ public:
   IGEditorDelegate* GetDelegate() const { return &mDelegate; }
 
 protected:
-  // ---- Back end: decoding, resampling, fonts (called under the cache locks) -----------------
+  // ---- Back end: decoding, resampling (outside the cache lock), fonts (under the font cache lock) ----
   // Decodes the image file at path as a bitmap of the given scale; null when it cannot.
   virtual std::shared_ptr<APIBitmap> LoadAPIBitmap(const char* path, int scale) = 0;
   virtual std::shared_ptr<APIBitmap> LoadAPIBitmap(const void* data, int dataSize, int scale) = 0;
@@ -414,6 +423,10 @@ private:
     int gestureParam = kNoParameter; // the gesture opened at the press, ended at the release
   };
   Capture* FindCapture(ITouchID touch);
+  // Every control's OnRescale, unless a close has begun.
+  void RescaleControls();
+  // The value lock for the input a parameter's control handles; none for any other control.
+  std::unique_lock<std::recursive_mutex> ValueTurn(const IControl& control);
   // Before an interaction: the control takes its parameter's value as it is now, which a
   // host change may have moved since the instance timer last handed values over.
   void StartFromParamValue(IControl& control);
@@ -434,8 +447,8 @@ private:
   static void ReleaseCaches();
 
   IGEditorDelegate& mDelegate;
-  // Held by every input entry point and by the host's values on their way into the
-  // controls (recursive: input handling may lead to another entry point).
+  // Held by a parameter control's input handling and by the host's values on their way
+  // into the controls (recursive: input handling may lead to another entry point).
   std::recursive_mutex mValueLock;
   int mWidth;
   int mHeight;
@@ -464,6 +477,7 @@ private:
   DrawSignature* mSignature = nullptr; // the control being drawn or looked at
   bool mSignatureOnly = false;
   std::atomic<bool> mAllDirty{true};
+  std::atomic<bool> mClosing{false};
 
   ECursor mCursorType = ECursor::ARROW;
   bool mCursorHidden = false;

@@ -75,9 +75,13 @@ void IGraphics::RetainCaches()
 void IGraphics::ReleaseCaches()
 {
   BitmapCache& cache = GetBitmapCache();
-  std::lock_guard lock(cache.mutex);
-  if (--cache.contexts == 0)
-    cache.entries.clear();
+  decltype(cache.entries) entries;
+  {
+    std::lock_guard lock(cache.mutex);
+    if (--cache.contexts == 0)
+      entries.swap(cache.entries);
+  }
+  // The strips are freed outside the lock: another editor may be opening meanwhile.
 }
 
 bool IGraphics::SearchImageResource(const char* name, const char* type, WDL_String& result, int targetScale,
@@ -122,11 +126,21 @@ IBitmap IGraphics::LoadBitmapFrom(const char* name, const void* data, int dataSi
     return IBitmap();
   if (targetScale == 0)
     targetScale = GetRasterScale();
+  // The lock covers the cache alone: a strip is found and decoded outside it, so that one
+  // editor's rescale keeps no other editor, nor a host opening or closing one, waiting.
   BitmapCache& cache = GetBitmapCache();
-  std::lock_guard lock(cache.mutex);
   const std::string key(name);
-  if (auto it = cache.entries.find({key, targetScale}); it != cache.entries.end())
-    return IBitmap(it->second, nStates, framesAreHorizontal, name);
+  auto cached = [&](int scale) -> std::shared_ptr<APIBitmap> {
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.entries.find({key, scale});
+    return it != cache.entries.end() ? it->second : nullptr;
+  };
+  auto cachedAtAnotherScale = [&] {
+    std::lock_guard lock(cache.mutex);
+    return SearchBitmapInCache(cache, key, targetScale);
+  };
+  if (std::shared_ptr<APIBitmap> bitmap = cached(targetScale))
+    return IBitmap(bitmap, nStates, framesAreHorizontal, name);
 
   const std::string ext = Extension(key);
   if (!BitmapExtSupported(ext.c_str()))
@@ -136,7 +150,7 @@ IBitmap IGraphics::LoadBitmapFrom(const char* name, const void* data, int dataSi
   if (data)
   {
     // From memory: another scale in the cache, else the bytes as scale 1.
-    bitmap = SearchBitmapInCache(cache, key, targetScale);
+    bitmap = cachedAtAnotherScale();
     if (!bitmap && dataSize > 0)
       bitmap = LoadAPIBitmap(data, dataSize, 1);
   }
@@ -146,12 +160,13 @@ IBitmap IGraphics::LoadBitmapFrom(const char* name, const void* data, int dataSi
     int sourceScale = 0;
     if (SearchImageResource(name, ext.c_str(), path, targetScale, sourceScale))
     {
-      auto it = cache.entries.find({key, sourceScale});
-      bitmap = it != cache.entries.end() ? it->second : LoadAPIBitmap(path.Get(), sourceScale);
+      bitmap = cached(sourceScale);
+      if (!bitmap)
+        bitmap = LoadAPIBitmap(path.Get(), sourceScale);
     }
     else
     {
-      bitmap = SearchBitmapInCache(cache, key, targetScale);
+      bitmap = cachedAtAnotherScale();
     }
   }
   if (bitmap && bitmap->GetScale() != targetScale)
@@ -159,7 +174,12 @@ IBitmap IGraphics::LoadBitmapFrom(const char* name, const void* data, int dataSi
   // Nothing loadable keeps its name, so the next scale change tries again.
   if (!bitmap)
     return IBitmap(nullptr, nStates, framesAreHorizontal, name);
-  cache.entries[{key, targetScale}] = bitmap;
+  {
+    // Another editor may have loaded the same strip meanwhile: the first one stays, so
+    // that every editor draws from one copy.
+    std::lock_guard lock(cache.mutex);
+    bitmap = cache.entries.try_emplace({key, targetScale}, bitmap).first->second;
+  }
   return IBitmap(bitmap, nStates, framesAreHorizontal, name);
 }
 

@@ -56,6 +56,7 @@ IGraphicsLinux::~IGraphicsLinux()
 void* IGraphicsLinux::OpenWindow(void* parent)
 {
   CloseWindow();
+  SetClosing(false);
   std::lock_guard lock(mImpl->mMutex);
   Impl& x = *mImpl;
   const auto fail = [this]() -> void* {
@@ -165,6 +166,8 @@ void IGraphicsLinux::CloseWindow()
 {
   // Before the lock: a tick in progress finishes, and the join never waits on a tick
   // that waits for the lock. From the display thread itself the timer detaches instead.
+  // A rescale under way in that tick stops after the control at hand.
+  SetClosing(true);
   mDisplayTimer.reset();
 
   std::lock_guard lock(mImpl->mMutex);
@@ -219,6 +222,7 @@ void IGraphicsLinux::CloseWindow()
   }
   if (!lost && x.mColormap)
     XFreeColormap(display, x.mColormap);
+  x.mPaste.Close();
   // Errors of the requests above arrive while the connection closes, still taken.
   XCloseDisplay(display);
   linux_x11::ReleaseErrorsOf(display);

@@ -3,7 +3,9 @@
 // one when there is no parent) with a direct GLX context. The Cairo back end draws the
 // dirty regions into its image; each display-timer tick drains the window's X events,
 // draws what is dirty, uploads the changed rows into one GL texture and shows it as a
-// single quad. Every window has its own display connection and its own display thread.
+// single quad. Every window has its own display connection and its own display thread;
+// pastes from other owners wait on a second connection of the window's, opened by the
+// first of them.
 //
 // Threads:
 // - host's main thread: construction, OpenWindow, CloseWindow, destruction, and the
@@ -12,8 +14,8 @@
 // - display thread (the display timer): OnDisplayTimer holds the window lock for the
 //   whole tick; HandleXEvent and everything the kit's input handlers do (controls, the
 //   corner control's resize, cursor calls) run inside it;
-// - every Xlib and GLX call is made with the window lock held. The lock is recursive,
-//   so the locked operations may be called again from inside a tick.
+// - every Xlib, XCB and GLX call is made with the window lock held. The lock is
+//   recursive, so the locked operations may be called again from inside a tick.
 // The X window, the GL context and the rest of the X state live in Impl, declared in
 // IGraphicsLinuxImpl.h for the window's own files, so this header does not bring Xlib's
 // macros to its users.

@@ -1,25 +1,34 @@
 // The editor window's text clipboard on the CLIPBOARD selection. A copy takes the
 // selection and keeps the text, which the display tick then serves to other clients. A
-// paste from another owner converts the selection into this window's own property and
-// polls for the owner's answer alone, for about 100 ms and one display tick by the clock,
-// whatever arrives: every other event, a second Ctrl+V included, stays queued for the
-// tick, so no paste ever runs inside another. A conversion made at CurrentTime carries no
-// time stamp that could tell its answer from a late one to an earlier paste that gave up,
-// so before converting such answers are dropped with the data they left behind, and an
-// answer whose data is gone is passed over. Answers are taken from the queue as they come
-// and dropped, and the property is read when they pause: an owner that sends them
-// without end, never writing the data, does not hold the paste, which keeps none of them.
-// (Xlib itself takes in whatever the server has queued before a read returns, so a
-// client that sends faster than the editor reads still costs memory until it slows.)
+// paste from another owner asks for the text on a connection of its own, into a property
+// of that connection's window, and watches that connection alone for about 100 ms and
+// one display tick by the clock, whatever arrives: every event of the editor's window, a
+// second Ctrl+V included, stays queued for the tick, so no paste ever runs inside
+// another. Each look takes in at most what the connection held when the look began, so
+// an owner that sends answers faster than the editor reads them cannot hold the paste
+// past its time, nor fill its memory. (Xlib cannot be used for this: a call of Xlib that
+// reads goes on taking in whatever arrives until nothing more has, however long that
+// takes.) The answer's data is read once the window's property changes tell that an
+// owner wrote it; answers without data are dropped as they come. A conversion made at
+// CurrentTime carries no time stamp that could tell its answer from a late one to an
+// earlier paste that gave up; the server's sequence numbers do: whatever the server sent
+// before it took this paste's requests is passed over, and the property is cleared of
+// what earlier owners left in it first.
 
 #include "IGraphicsLinux.h"
 
 #include "IGraphicsLinuxImpl.h"
 
 #include <X11/Xatom.h>
+#include <xcb/xcbext.h> // xcb_poll_for_reply
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace iplug::igraphics
@@ -31,63 +40,72 @@ namespace
 // A converted text is read in one piece of this many 32-bit units (4 MiB); larger texts
 // would need the incremental transfer, which is not supported.
 constexpr long kReadLength = 1L << 20;
-// About 100 idle sleeps of 1 ms; the display tick that started the paste gets one more
-// tick's time, for the owner to answer and for the answers that did not serve.
+// About 100 ms; the display tick that started the paste gets one more tick's time, for
+// the owner to answer and for the answers that did not serve.
 constexpr std::chrono::milliseconds kWaitLimit{100};
+// The pause after a look that found nothing new.
 constexpr useconds_t kIdleSleepUs = 1000;
 
-// What makes an event the answer to this window's conversion of the clipboard.
-struct AnswerOf
-{
-  Window requestor;
-  Atom selection;
-};
+// What one read of a connection takes in at most: libxcb's input buffer.
+constexpr int kReadChunk = 4096;
 
-Bool IsAnswer(Display*, XEvent* event, XPointer arg)
+// Whether the server sent the event after it took the request with this sequence number
+// from the event's connection: an event carries the number of the last request the
+// server had taken from its connection then (its low 32 bits, which wrap).
+bool SentSince(const xcb_generic_event_t* event, unsigned request)
 {
-  const auto* answer = reinterpret_cast<const AnswerOf*>(arg);
-  return event->type == SelectionNotify && event->xselection.requestor == answer->requestor &&
-         event->xselection.selection == answer->selection;
+  return static_cast<int32_t>(event->full_sequence - request) >= 0;
+}
+
+// The bytes that have arrived on the connection and are still unread.
+int UnreadBytes(xcb_connection_t* c)
+{
+  int unread = 0;
+  return ioctl(xcb_get_file_descriptor(c), FIONREAD, &unread) == 0 ? unread : 0;
+}
+
+// The next event already taken in, or else the first of what one more read of the
+// connection brings while the look's share of the connection lasts; null when there is
+// none.
+xcb_generic_event_t* NextEvent(xcb_connection_t* c, int& share)
+{
+  if (xcb_generic_event_t* event = xcb_poll_for_queued_event(c))
+    return event;
+  if (share <= 0)
+    return nullptr;
+  share -= kReadChunk;
+  return xcb_poll_for_event(c);
 }
 
 enum class ReadResult
 {
   Text,
-  Absent, // nothing in the property: an answer whose data was dropped before converting
+  Absent, // nothing in the property: its data went before it was read
   Unusable
 };
 
-// Reads (and removes) the converted text from the window's own property, whatever
-// property the answer names.
-ReadResult ReadAnswer(Display* display, Window window, Atom property, WDL_String& str)
+// What the read of the property found (the read removed the property unless it left a
+// remainder).
+ReadResult TakeText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                    const xcb_get_property_reply_t* reply, WDL_String& str)
 {
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, window, property, 0, kReadLength, True, AnyPropertyType, &type,
-                                        &format, &items, &remaining, &data);
-  ReadResult result = ReadResult::Unusable;
-  if (status == Success && type == None)
-    result = ReadResult::Absent;
-  else if (status == Success && data && format == 8 && remaining == 0)
+  if (!reply)
+    return ReadResult::Unusable;
+  if (reply->type == XCB_NONE)
+    return ReadResult::Absent;
+  if (reply->format == 8 && reply->bytes_after == 0)
   {
-    // Xlib ends the data with a zero byte of its own, so the text stops at the first zero
-    // byte, embedded or not.
-    str.Set(reinterpret_cast<const char*>(data));
-    result = ReadResult::Text;
+    // The text stops at the first zero byte, embedded or not.
+    const char* data = static_cast<const char*>(xcb_get_property_value(reply));
+    const auto length = static_cast<size_t>(xcb_get_property_value_length(reply));
+    str.Set(std::string(data, strnlen(data, length)).c_str());
+    return ReadResult::Text;
   }
-  if (data)
-    XFree(data);
   // A read that left a remainder deleted nothing: the oversized text is not kept, and is
   // gone from the server before the paste returns.
-  if (status == Success && remaining != 0)
-  {
-    XDeleteProperty(display, window, property);
-    XSync(display, False);
-  }
-  return result;
+  if (reply->bytes_after != 0)
+    free(xcb_request_check(c, xcb_delete_property_checked(c, window, property)));
+  return ReadResult::Unusable;
 }
 
 } // namespace
@@ -122,56 +140,119 @@ bool IGraphicsLinux::GetTextFromClipboard(WDL_String& str)
     return true;
   }
 
-  // Whatever an earlier conversion got back by now, its answer and its data, is dropped.
-  const Atom property = x.mAtoms[kAtomIPlugClipboard];
-  AnswerOf answer{x.mWindow, clipboard};
-  XSync(display, False);
-  XEvent stale{};
-  while (XCheckIfEvent(display, &stale, IsAnswer, reinterpret_cast<XPointer>(&answer)))
-  {}
-  XDeleteProperty(display, x.mWindow, property);
-  XConvertSelection(display, clipboard, x.mAtoms[kAtomUTF8String], property, x.mWindow, CurrentTime);
-  XFlush(display);
+  xcb_connection_t* c = x.mPaste.Open(display);
+  if (!c)
+    return false;
+  const xcb_window_t window = x.mPaste.window;
+  const xcb_atom_t property = x.mAtoms[kAtomIPlugClipboard];
+  const unsigned cleared = xcb_delete_property(c, window, property).sequence;
+  const unsigned converted =
+      xcb_convert_selection(c, window, clipboard, x.mAtoms[kAtomUTF8String], property, XCB_CURRENT_TIME).sequence;
+  xcb_flush(c);
 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + kWaitLimit + std::chrono::milliseconds(DisplayTimerPeriodMs());
-  // Answers are dropped as they are taken; the property is read once they stop coming.
-  // Every read waits for the server's reply behind whatever the server queued for this
-  // connection, which Xlib keeps: read while answers pour in, it would take in a backlog
-  // of them without bound. The clock is read before the queue: once the time is up the
-  // queue is looked at once more, so an answer that came in time counts however late
-  // this thread got a processor on a busy machine.
-  bool named = false;
-  for (bool timeLeft = true; timeLeft;)
+  bool written = false;  // an owner wrote the property since it was cleared
+  bool answered = false; // an answer to this conversion names a property
+  bool reading = false;  // the property's read was sent
+  unsigned read = 0;     // and had this sequence number
+  // The clock is read before the look: once the time is up the connection is looked at
+  // once more, so an answer that came in time counts however late this thread got a
+  // processor on a busy machine, and its data, when it has some, is waited for.
+  for (;;)
   {
-    timeLeft = Clock::now() < deadline;
-    bool taken = false;
-    XEvent event{};
-    while (XCheckIfEvent(display, &event, IsAnswer, reinterpret_cast<XPointer>(&answer)))
+    const bool timeLeft = Clock::now() < deadline;
+    int share = UnreadBytes(c);
+    bool took = false;
+    while (xcb_generic_event_t* event = NextEvent(c, share))
     {
-      if (event.xselection.property == None)
-        return false; // the owner refused
-      taken = true;
-      named = true;
-      if (Clock::now() >= deadline)
-        break;
+      took = true;
+      const uint8_t type = event->response_type & 0x7f;
+      const bool sent = (event->response_type & 0x80) != 0; // by a client, not by the server
+      if (type == XCB_PROPERTY_NOTIFY && !sent)
+      {
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window == window && change->atom == property && SentSince(event, cleared))
+          written = change->state == XCB_PROPERTY_NEW_VALUE;
+      }
+      else if (type == XCB_SELECTION_NOTIFY)
+      {
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
+        if (notify->requestor == window && notify->selection == clipboard && SentSince(event, converted))
+        {
+          if (notify->property == XCB_NONE)
+          {
+            free(event);
+            return false; // the owner refused
+          }
+          answered = true;
+        }
+      }
+      free(event);
     }
-    if (taken && timeLeft)
-      continue;
-    if (!named)
+    if (answered && written && !reading)
     {
-      if (timeLeft)
-        usleep(kIdleSleepUs);
-      continue;
+      read = xcb_get_property(c, 1, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, kReadLength).sequence;
+      reading = true;
+      xcb_flush(c);
     }
-    switch (ReadAnswer(display, x.mWindow, property, str))
+    if (reading)
     {
-      case ReadResult::Text: return true;
-      case ReadResult::Unusable: return false;
-      case ReadResult::Absent: named = false; break; // late answers to an earlier request: this one may still come
+      xcb_get_property_reply_t* reply = nullptr;
+      xcb_generic_error_t* error = nullptr;
+      if (xcb_poll_for_reply(c, read, reinterpret_cast<void**>(&reply), &error))
+      {
+        const ReadResult result = TakeText(c, window, property, reply, str);
+        free(reply);
+        free(error);
+        if (result != ReadResult::Absent)
+          return result == ReadResult::Text;
+        // The data went before it was read (its removal is told among the events that
+        // came before the reply): a later answer may still bring some.
+        reading = false;
+        answered = false;
+      }
     }
+    if (!timeLeft && !reading)
+      return false;
+    if (!took)
+      usleep(kIdleSleepUs);
   }
-  return false;
+}
+
+xcb_connection_t* PasteConnection::Open(Display* display)
+{
+  if (connection && !xcb_connection_has_error(connection))
+    return connection;
+  Close();
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(DisplayString(display), &screen);
+  xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(c));
+  for (; !xcb_connection_has_error(c) && roots.rem && screen > 0; --screen)
+    xcb_screen_next(&roots);
+  if (xcb_connection_has_error(c) || !roots.rem)
+  {
+    xcb_disconnect(c);
+    return nullptr;
+  }
+  // Unmapped and input-only: it only receives the owners' answers and its property's
+  // changes.
+  window = xcb_generate_id(c);
+  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(c, 0, window, roots.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                    XCB_CW_EVENT_MASK, &events);
+  connection = c;
+  return connection;
+}
+
+void PasteConnection::Close()
+{
+  // The server destroys the window, and whatever it still held for the connection, as
+  // the connection closes.
+  if (connection)
+    xcb_disconnect(connection);
+  connection = nullptr;
+  window = 0;
 }
 
 void IGraphicsLinux::HandleSelectionRequest(const XEvent& event)

@@ -126,14 +126,17 @@ protected:
     return std::async(std::launch::async, [this] { return Paste(); });
   }
 
-  // The other owner's next request, which a paste makes for UTF-8 into the editor's own
-  // property.
+  // The other owner's next request, which a paste makes for UTF-8 into a property of a
+  // window of its own, the same for every paste.
   std::optional<XSelectionRequestEvent> TakePasteRequest()
   {
     const std::optional<XSelectionRequestEvent> request = client.TakeRequest();
     if (request)
     {
-      EXPECT_EQ(request->requestor, window);
+      EXPECT_NE(request->requestor, window);
+      if (!pasteWindow)
+        pasteWindow = request->requestor;
+      EXPECT_EQ(request->requestor, pasteWindow);
       EXPECT_EQ(request->selection, clipboard);
       EXPECT_EQ(request->target, utf8);
       EXPECT_EQ(request->property, ourProperty);
@@ -187,6 +190,7 @@ protected:
   PasteDelegate delegate;
   Window parent = 0;
   Window window = 0;
+  Window pasteWindow = 0; // known from the first paste's request
   std::unique_ptr<IGraphicsLinux> editor;
   Atom clipboard = 0;
   Atom utf8 = 0;
@@ -297,6 +301,13 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
       {"refused", "", true, nullptr, 8, {false, "unchanged"}},
   };
   const Atom staging = client.AtomOf("STAGED");
+  // A first paste, refused, shows the window that pastes wait on: the answers are staged
+  // there.
+  std::future<Pasted> first = PasteMeanwhile();
+  const std::optional<XSelectionRequestEvent> firstRequest = TakePasteRequest();
+  ASSERT_TRUE(firstRequest);
+  client.Refuse(*firstRequest);
+  ASSERT_FALSE(first.get().ok);
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
@@ -306,7 +317,7 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
     while (!inTime && tries++ < kTries)
     {
       if (!c.refuse)
-        client.Stage(window, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
+        client.Stage(pasteWindow, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
       const Clock::time_point start = Clock::now();
       std::future<Pasted> paste = PasteMeanwhile();
       const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
@@ -322,8 +333,8 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
     EXPECT_EQ(pasted.ok, c.expected.ok);
     EXPECT_EQ(pasted.text.size(), c.expected.text.size());
     EXPECT_TRUE(pasted.text == c.expected.text);
-    // Nothing is left behind on the editor window, an oversized text included.
-    EXPECT_FALSE(client.HasProperty(window, ourProperty));
+    // Nothing is left behind on the paste's window, an oversized text included.
+    EXPECT_FALSE(client.HasProperty(pasteWindow, ourProperty));
   }
 }
 
@@ -415,11 +426,13 @@ TEST_F(EditorClipboard, ALateAnswerToAnEarlierPasteIsNotTaken)
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "paste", "got fresh"}));
 }
 
-// An owner that answers a paste without end with SelectionNotify events naming a
-// property it never writes. The paste drops them as they come and gives up by the clock
-// while they still pour in; the editor then takes the next click. (Before, each answer
-// cost the paste a round trip to the server and restarted its wait: it lasted as long as
-// the answers did.)
+// An owner that answers a paste with SelectionNotify events naming a property it never
+// writes, as fast as it can send them, for as long as the paste lasts, however that
+// compares with how fast the editor reads them. The paste drops them as they come and
+// gives up by the clock while they still pour in; the editor then takes the next click.
+// (Before, each answer cost the paste a round trip to the server and restarted its wait,
+// and later a single read of Xlib went on taking them in while they kept coming: it
+// lasted as long as the answers did.)
 TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
 {
   ASSERT_TRUE(client.Own(clipboard));
@@ -434,24 +447,17 @@ TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
   answer.xselection.target = request->target;
   answer.xselection.property = client.AtomOf("NEVER_WRITTEN");
   answer.xselection.time = request->time;
-  const auto sendAnswers = [&](int n) {
-    for (int i = 0; i < n; ++i)
-      XSendEvent(client.display(), request->requestor, False, NoEventMask, &answer);
-    XSync(client.display(), False);
-  };
-  // A backlog first, so that the paste never finds the queue empty however the two
-  // threads are scheduled. Then a few answers for every round trip of this client's own,
-  // for as long as the paste lasts: faster than a paste that makes a round trip per
-  // answer can drop them, on any machine, and never faster than the server can take
-  // them or a reader without round trips can keep up with, however busy the machine.
-  // (Xlib reads whatever has arrived before it returns, so answers sent without pause
-  // could hold any reader on a machine that gives it too little time.)
-  constexpr int kAnswersPerRoundTrip = 4;
-  sendAnswers(20000);
+  // A flush waits for nothing but room to write: the answers come as fast as the server
+  // takes them in.
+  constexpr int kAnswersPerFlush = 1000;
   const Clock::time_point end = Clock::now() + kPatience;
   bool gaveUp = false;
   while (!(gaveUp = delegate.control->Entries().size() >= 2) && Clock::now() < end)
-    sendAnswers(kAnswersPerRoundTrip);
+  {
+    for (int i = 0; i < kAnswersPerFlush; ++i)
+      XSendEvent(client.display(), request->requestor, False, NoEventMask, &answer);
+    XFlush(client.display());
+  }
   ASSERT_TRUE(gaveUp) << "the paste still waits while the answers keep coming";
 
   SendClick();
