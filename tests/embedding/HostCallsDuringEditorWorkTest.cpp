@@ -227,11 +227,11 @@ protected:
   // The parameter's control in the open editor.
   IControl& Control(EParams param)
   {
-    IGraphics& g = *quorvel->GetUI();
-    for (int i = 0; i < g.NControls(); ++i)
-      if (g.GetControl(i)->GetParamIdx() == param)
-        return *g.GetControl(i);
-    throw std::logic_error("no control");
+    IControl* control = nullptr;
+    quorvel->GetUI()->ForControlWithParam(param, [&](IControl& c) { control = &c; });
+    if (!control)
+      throw std::logic_error("no control");
+    return *control;
   }
   double PresetValue(EParams param)
   {
