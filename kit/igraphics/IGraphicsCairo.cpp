@@ -1,6 +1,7 @@
 #include "IGraphicsCairo.h"
 
 #include "CairoBitmap.h"
+#include "UTF8Text.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
@@ -111,6 +112,12 @@ void SetTextOptions(cairo_t* cr)
   cairo_font_options_destroy(options);
 }
 
+// What Cairo is given of a text: the text itself, unless Cairo would refuse it.
+std::string DrawableText(const char* str)
+{
+  return IsDrawableUTF8(str) ? std::string(str) : ToDrawableUTF8(str);
+}
+
 // The pen position that places the text in bounds by the style's alignment.
 void TextOrigin(cairo_t* cr, const IText& text, const char* str, const IRECT& bounds, double& x, double& y,
                 double& advance)
@@ -208,6 +215,11 @@ void IGraphicsCairo::MakeSurface()
 {
   ReleaseSurface();
   mSurface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, WindowWidth(), WindowHeight());
+  MakeContext();
+}
+
+void IGraphicsCairo::MakeContext()
+{
   mContext = cairo_create(mSurface);
   SetTextOptions(mContext);
   cairo_scale(mContext, GetTotalScale(), GetTotalScale());
@@ -309,8 +321,16 @@ void IGraphicsCairo::BeginRegion(const IRECT& region)
 
 void IGraphicsCairo::EndRegion()
 {
-  if (mContext)
-    cairo_restore(mContext);
+  if (!mContext)
+    return;
+  cairo_restore(mContext);
+  // A context in error ignores every later call, for good: a failed drawing costs this
+  // region at most, not every frame after it.
+  if (cairo_status(mContext) != CAIRO_STATUS_SUCCESS)
+  {
+    cairo_destroy(mContext);
+    MakeContext();
+  }
 }
 
 void IGraphicsCairo::PushClip(const IRECT& clip)
@@ -548,10 +568,11 @@ void IGraphicsCairo::DrawText(const IText& text, const char* str, const IRECT& b
     return;
   if (SetFont(mContext, text))
   {
+    const std::string drawable = DrawableText(str);
     double x = 0.0, y = 0.0, advance = 0.0;
-    TextOrigin(mContext, text, str, bounds, x, y, advance);
+    TextOrigin(mContext, text, drawable.c_str(), bounds, x, y, advance);
     cairo_move_to(mContext, x, y);
-    cairo_show_text(mContext, str);
+    cairo_show_text(mContext, drawable.c_str());
   }
   Finish(blend);
 }
@@ -568,7 +589,7 @@ float IGraphicsCairo::MeasureText(const IText& text, const char* str, IRECT& bou
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
     double x = 0.0, y = 0.0, advance = 0.0;
-    TextOrigin(cr, text, str, bounds, x, y, advance);
+    TextOrigin(cr, text, DrawableText(str).c_str(), bounds, x, y, advance);
     width = static_cast<float>(advance);
     bounds = IRECT(static_cast<float>(x), static_cast<float>(y - fe.ascent), static_cast<float>(x + advance),
                    static_cast<float>(y + fe.descent));

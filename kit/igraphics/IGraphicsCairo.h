@@ -95,6 +95,8 @@ protected:
 
 private:
   void MakeSurface();
+  // A fresh context on the surface, at the total scale.
+  void MakeContext();
   void ReleaseSurface();
   // Sets colour, operator and opacity for one drawing call; false when there is no surface.
   bool PrepareDraw(const IColor& color, const IBlend* blend);

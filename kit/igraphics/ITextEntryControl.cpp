@@ -1,6 +1,7 @@
 #include "ITextEntryControl.h"
 
 #include "IGraphics.h"
+#include "UTF8Text.h"
 #include "WDL_String.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ void ITextEntryControl::CreateTextEntry(const IRECT& bounds, const IText& text, 
 {
   SetTargetAndDrawRECTs(bounds);
   mText = text;
-  mEditString = str ? str : "";
+  mEditString = ToEntryText(str ? str : "");
   mAnchor = 0;
   mCaret = static_cast<int>(mEditString.size());
   mScroll = 0.f;
@@ -88,10 +89,7 @@ void ITextEntryControl::EraseSelection()
 
 void ITextEntryControl::Insert(const std::string& s)
 {
-  std::string clean;
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
-      clean += c;
+  std::string clean = ToEntryText(s);
   // The selection goes and as much of the text as fits takes its place, cut before a
   // character that would not fit whole. When not even one character fits, nothing
   // changes: a keystroke or paste that adds nothing must not erase the selection.

@@ -5,10 +5,11 @@
 // clipboard; Enter commits, Escape cancels, a click outside commits. The caret
 // and selection are placed by measuring the text. Text that fits is aligned as
 // its style says; longer text scrolls sideways so that the caret stays in the
-// field. The text holds at most 256 bytes: what is typed or pasted beyond that
-// is cut at a character boundary. The editor context owns one, attached by the
-// window layer with AttachTextEntryControl, and routes all input to it while
-// it is open. Display thread.
+// field. The text is well-formed UTF-8 without control characters, whatever
+// bytes are typed or pasted (UTF8Text.h), and holds at most 256 bytes: what is
+// typed or pasted beyond that is cut at a character boundary. The editor
+// context owns one, attached by the window layer with AttachTextEntryControl,
+// and routes all input to it while it is open. Display thread.
 #pragma once
 
 #include "IControl.h"

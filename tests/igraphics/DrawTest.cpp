@@ -1,11 +1,12 @@
 // Headless drawing: regions are rebuilt from scratch, frames of a strip never
-// show their neighbours at any scale, and a control's drawing stays inside its
-// clip rectangle.
+// show their neighbours at any scale, a control's drawing stays inside its
+// clip rectangle, and text of any bytes draws without harming what follows.
 #include "EditorKitFixture.h"
 
 #include "igraphics/CairoBitmap.h"
 
 #include "igraphics/IBitmapControl.h"
+#include "igraphics/UTF8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -212,4 +213,46 @@ TEST(Draw, LaterControlsDrawOverEarlierOnesAndHiddenOnesNotAtAll)
   const IPixelRect last = g->GetDrawnPixelRects().back();
   EXPECT_EQ(last.x, 4);
   EXPECT_EQ(last.w, 12);
+}
+
+// Cairo refuses such text and would stay in error for every later call of the context:
+// the panel would go blank for good. The text draws as its replacement instead, measures
+// the same, and the drawing goes on.
+TEST(Draw, TextCairoWouldRefuseDrawsAsItsReplacementAndTheDrawingGoesOn)
+{
+  TestDelegate dlg;
+  auto g = MakeHeadless(dlg, 120, 40);
+  ASSERT_TRUE(g->LoadFont("Roboto-Regular", kRobotoPath));
+  std::string shown;
+  IColor fill = COLOR_BLUE;
+  const IText style(14.f, COLOR_BLACK);
+  IControl* text = g->AttachControl(new Painter(IRECT(0, 0, 120, 20), [&](IGraphics& gr, const IRECT& r) {
+    gr.FillRect(COLOR_WHITE, r);
+    gr.DrawText(style, shown.c_str(), r);
+  }));
+  IControl* below = g->AttachControl(
+      new Painter(IRECT(0, 20, 120, 40), [&](IGraphics& gr, const IRECT& r) { gr.FillRect(fill, r); }));
+  auto draw = [&](const std::string& str) {
+    shown = str;
+    text->SetDirty(false);
+    below->SetDirty(false);
+    EXPECT_TRUE(DrawDirty(*g));
+    return Pixels(*g);
+  };
+
+  const char* refused[] = {"0.7\xFF", "\xFE", "1\x80", "\xE2\x82", "\xC0\xAF", "\xED\xA0\x80", "4\xEF\xBF\xBE"};
+  for (const char* bytes : refused)
+  {
+    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    const std::vector<uint32_t> refusedPixels = draw(bytes);
+    EXPECT_EQ(PixelAt(*g, 60, 30), Opaque(0, 0, 255)) << "what follows the text did not draw";
+    EXPECT_EQ(refusedPixels, draw(ToDrawableUTF8(bytes))) << "not drawn as its replacement";
+    IRECT refusedBox, replacementBox;
+    EXPECT_EQ(g->MeasureText(style, bytes, refusedBox),
+              g->MeasureText(style, ToDrawableUTF8(bytes).c_str(), replacementBox));
+  }
+  fill = COLOR_RED;
+  draw("0.7\xFF");
+  EXPECT_EQ(PixelAt(*g, 60, 30), Opaque(255, 0, 0)) << "a later frame did not draw";
+  EXPECT_NE(PixelAt(*g, 1, 1), 0u) << "a later frame did not draw";
 }

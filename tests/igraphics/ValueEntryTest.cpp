@@ -298,3 +298,72 @@ TEST_F(ValueEntry, APasteThatDoesNotFitIsCutAtACharacterBoundaryAndReplacesTheSe
   Key('x', "x");
   EXPECT_EQ(Text().GetString().size(), 256u);
 }
+
+// A paste or a key may bring any bytes: the entry keeps well-formed text without control
+// characters, draws it as it draws the same text typed, and leaves the editor drawing as
+// before once it closes.
+TEST_F(ValueEntry, AnyBytesPastedOrTypedLeaveWellFormedTextThatDrawsAndTheEditorAsItWas)
+{
+  const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+  struct Case
+  {
+    const char* name;
+    std::string bytes;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"a stray 0xff", "0.7\xFF", "0.7" + r},
+      {"0xfe, a lone continuation byte, a truncated sequence",
+       "\xFE"
+       "1\x80"
+       "2\xE2\x82",
+       r + "1" + r + "2" + r},
+      {"an overlong form and an encoded surrogate",
+       "\xC0\xAF"
+       "3\xED\xA0\x80",
+       r + r + "3" + r + r + r},
+      {"control bytes and an escape sequence",
+       "\x01\x02"
+       "0.5\x1B[31m\x7F\xC2\x85",
+       "0.5[31m"},
+      {"a noncharacter", "4\xEF\xBF\xBE", "4" + r},
+  };
+  ASSERT_TRUE(DrawDirty(*g));
+  const std::vector<uint32_t> before = Pixels(*g);
+  const IRECT field(10, 30, 90, 46);
+  auto entryPicture = [&](const std::string& clip) {
+    number->PromptUserInput(field);
+    EXPECT_TRUE(g->SetTextInClipboard(clip.c_str()));
+    Key(kVK_V, "v", true);
+    DrawDirty(*g);
+    return Pixels(*g);
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint32_t> pasted = entryPicture(c.bytes);
+    EXPECT_EQ(Text().GetString(), c.kept);
+    Key(kVK_ESCAPE);
+    DrawDirty(*g);
+    EXPECT_EQ(Pixels(*g), before) << "the editor after the entry closed";
+    EXPECT_EQ(pasted, entryPicture(c.kept)) << "not drawn as the same text pasted well-formed";
+    Key(kVK_ESCAPE);
+    DrawDirty(*g);
+  }
+
+  // A key's text, from whatever the input method made of it.
+  number->PromptUserInput(field);
+  Key(kVK_BACK);
+  Key(0, "\xFF");
+  Key(0, "5\xC0\xAF");
+  EXPECT_EQ(Text().GetString(), r + "5" + r + r);
+  Key(kVK_A, "a", true);
+  Key(kVK_BACK);
+  DrawDirty(*g);
+  const std::vector<uint32_t> empty = Pixels(*g);
+  Key('5', "5");
+  DrawDirty(*g);
+  EXPECT_NE(Pixels(*g), empty) << "the typed digit did not draw";
+  Key(kVK_RETURN);
+  EXPECT_DOUBLE_EQ(Value(0), 5.0);
+}
