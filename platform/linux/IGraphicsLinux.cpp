@@ -222,7 +222,6 @@ void IGraphicsLinux::CloseWindow()
   }
   if (!lost && x.mColormap)
     XFreeColormap(display, x.mColormap);
-  x.mPaste.Close();
   // Errors of the requests above arrive while the connection closes, still taken.
   XCloseDisplay(display);
   linux_x11::ReleaseErrorsOf(display);

@@ -1,27 +1,32 @@
 // The editor window's text clipboard on the CLIPBOARD selection. A copy takes the
-// selection and keeps the text, which the display tick then serves to other clients. A
-// paste from another owner asks for the text on a connection of its own, into a property
-// of that connection's window, and watches that connection alone for about 100 ms and
-// one display tick by the clock, whatever arrives: every event of the editor's window, a
-// second Ctrl+V included, stays queued for the tick, so no paste ever runs inside
-// another. Each look takes in at most what the connection held when the look began, so
-// an owner that sends answers faster than the editor reads them cannot hold the paste
-// past its time, nor fill its memory. (Xlib cannot be used for this: a call of Xlib that
-// reads goes on taking in whatever arrives until nothing more has, however long that
-// takes.) The answer's data is read once the window's property changes tell that an
-// owner wrote it; answers without data are dropped as they come. A conversion made at
-// CurrentTime carries no time stamp that could tell its answer from a late one to an
-// earlier paste that gave up; the server's sequence numbers do: whatever the server sent
-// before it took this paste's requests is passed over, and the property is cleared of
-// what earlier owners left in it first.
+// selection and keeps the text, which the display tick then serves to other clients.
+//
+// A paste from another owner asks for the text on a connection of its own, made for that
+// paste alone, into a property of a window of that connection, and watches that
+// connection alone for about 100 ms and one display tick by the clock, whatever arrives:
+// every event of the editor's window, a second Ctrl+V included, stays queued for the
+// tick, so no paste ever runs inside another. Each look takes in at most what the
+// connection held when the look began, so an owner that sends answers faster than the
+// editor reads them cannot hold the paste past its time, nor fill its memory. (Xlib
+// cannot be used for this: a call of Xlib that reads goes on taking in whatever arrives
+// until nothing more has, however long that takes.) The answer's data is read once the
+// window's property changes tell that an owner wrote it; answers without data are
+// dropped as they come.
+//
+// The connection closes with the paste, and its window with it: whatever other clients
+// still send there, a late answer to a paste that gave up or a flood of events, goes to
+// a window that is no more. Nothing piles up in the server for the editor between
+// pastes, and no paste can take an answer meant for another.
 
 #include "IGraphicsLinux.h"
 
 #include "IGraphicsLinuxImpl.h"
 
 #include <X11/Xatom.h>
+#include <xcb/xcb.h>
 #include <xcb/xcbext.h> // xcb_poll_for_reply
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -49,13 +54,58 @@ constexpr useconds_t kIdleSleepUs = 1000;
 // What one read of a connection takes in at most: libxcb's input buffer.
 constexpr int kReadChunk = 4096;
 
-// Whether the server sent the event after it took the request with this sequence number
-// from the event's connection: an event carries the number of the last request the
-// server had taken from its connection then (its low 32 bits, which wrap).
-bool SentSince(const xcb_generic_event_t* event, unsigned request)
+// One paste's connection to the editor's X server, and its window: unmapped, input-only,
+// it only receives the owner's answer and its property's changes. Closing the connection
+// destroys the window and drops whatever the server still held for it.
+class PasteConnection
 {
-  return static_cast<int32_t>(event->full_sequence - request) >= 0;
-}
+public:
+  explicit PasteConnection(Display* display)
+  {
+    int screen = 0;
+    mConnection = xcb_connect(DisplayString(display), &screen);
+    // A refused connection has no setup to read.
+    if (xcb_connection_has_error(mConnection))
+      return;
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(mConnection));
+    for (; roots.rem && screen > 0; --screen)
+      xcb_screen_next(&roots);
+    if (!roots.rem)
+      return;
+    mWindow = NewWindowId();
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(mConnection, 0, mWindow, roots.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  }
+  ~PasteConnection() { xcb_disconnect(mConnection); }
+  PasteConnection(const PasteConnection&) = delete;
+  PasteConnection& operator=(const PasteConnection&) = delete;
+
+  // Null when the server refused the connection.
+  xcb_connection_t* Get() const { return mWindow ? mConnection : nullptr; }
+  xcb_window_t Window() const { return mWindow; }
+
+private:
+  // An id no earlier paste of this process used. The server hands a closed connection's
+  // range of ids to the next one, and the ids a connection generates start over at the
+  // range's beginning: each paste's window would have the last one's id, and a late
+  // answer to the last paste would land in it. A connection may use any id of its range,
+  // so each paste takes the next one.
+  xcb_window_t NewWindowId() const
+  {
+    static std::atomic<uint32_t> pastes{0};
+    const xcb_setup_t* setup = xcb_get_setup(mConnection);
+    const uint32_t mask = setup->resource_id_mask;
+    const uint32_t step = mask & (~mask + 1);
+    uint32_t offset = 0;
+    while (offset == 0)
+      offset = (++pastes * step) & mask;
+    return setup->resource_id_base | offset;
+  }
+
+  xcb_connection_t* mConnection = nullptr;
+  xcb_window_t mWindow = 0;
+};
 
 // The bytes that have arrived on the connection and are still unread.
 int UnreadBytes(xcb_connection_t* c)
@@ -84,28 +134,19 @@ enum class ReadResult
   Unusable
 };
 
-// What the read of the property found (the read removed the property unless it left a
-// remainder).
-ReadResult TakeText(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
-                    const xcb_get_property_reply_t* reply, WDL_String& str)
+ReadResult TakeText(const xcb_get_property_reply_t* reply, WDL_String& str)
 {
   if (!reply)
     return ReadResult::Unusable;
   if (reply->type == XCB_NONE)
     return ReadResult::Absent;
-  if (reply->format == 8 && reply->bytes_after == 0)
-  {
-    // The text stops at the first zero byte, embedded or not.
-    const char* data = static_cast<const char*>(xcb_get_property_value(reply));
-    const auto length = static_cast<size_t>(xcb_get_property_value_length(reply));
-    str.Set(std::string(data, strnlen(data, length)).c_str());
-    return ReadResult::Text;
-  }
-  // A read that left a remainder deleted nothing: the oversized text is not kept, and is
-  // gone from the server before the paste returns.
-  if (reply->bytes_after != 0)
-    free(xcb_request_check(c, xcb_delete_property_checked(c, window, property)));
-  return ReadResult::Unusable;
+  if (reply->format != 8 || reply->bytes_after != 0)
+    return ReadResult::Unusable;
+  // The text stops at the first zero byte, embedded or not.
+  const char* data = static_cast<const char*>(xcb_get_property_value(reply));
+  const auto length = static_cast<size_t>(xcb_get_property_value_length(reply));
+  str.Set(std::string(data, strnlen(data, length)).c_str());
+  return ReadResult::Text;
 }
 
 } // namespace
@@ -140,20 +181,19 @@ bool IGraphicsLinux::GetTextFromClipboard(WDL_String& str)
     return true;
   }
 
-  xcb_connection_t* c = x.mPaste.Open(display);
+  const PasteConnection paste(display);
+  xcb_connection_t* c = paste.Get();
   if (!c)
     return false;
-  const xcb_window_t window = x.mPaste.window;
+  const xcb_window_t window = paste.Window();
   const xcb_atom_t property = x.mAtoms[kAtomIPlugClipboard];
-  const unsigned cleared = xcb_delete_property(c, window, property).sequence;
-  const unsigned converted =
-      xcb_convert_selection(c, window, clipboard, x.mAtoms[kAtomUTF8String], property, XCB_CURRENT_TIME).sequence;
+  xcb_convert_selection(c, window, clipboard, x.mAtoms[kAtomUTF8String], property, XCB_CURRENT_TIME);
   xcb_flush(c);
 
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + kWaitLimit + std::chrono::milliseconds(DisplayTimerPeriodMs());
-  bool written = false;  // an owner wrote the property since it was cleared
-  bool answered = false; // an answer to this conversion names a property
+  bool written = false;  // an owner wrote the property
+  bool answered = false; // an answer names a property
   bool reading = false;  // the property's read was sent
   unsigned read = 0;     // and had this sequence number
   // The clock is read before the look: once the time is up the connection is looked at
@@ -172,13 +212,13 @@ bool IGraphicsLinux::GetTextFromClipboard(WDL_String& str)
       if (type == XCB_PROPERTY_NOTIFY && !sent)
       {
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (change->window == window && change->atom == property && SentSince(event, cleared))
+        if (change->window == window && change->atom == property)
           written = change->state == XCB_PROPERTY_NEW_VALUE;
       }
       else if (type == XCB_SELECTION_NOTIFY)
       {
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-        if (notify->requestor == window && notify->selection == clipboard && SentSince(event, converted))
+        if (notify->requestor == window && notify->selection == clipboard)
         {
           if (notify->property == XCB_NONE)
           {
@@ -202,7 +242,7 @@ bool IGraphicsLinux::GetTextFromClipboard(WDL_String& str)
       xcb_generic_error_t* error = nullptr;
       if (xcb_poll_for_reply(c, read, reinterpret_cast<void**>(&reply), &error))
       {
-        const ReadResult result = TakeText(c, window, property, reply, str);
+        const ReadResult result = TakeText(reply, str);
         free(reply);
         free(error);
         if (result != ReadResult::Absent)
@@ -218,41 +258,6 @@ bool IGraphicsLinux::GetTextFromClipboard(WDL_String& str)
     if (!took)
       usleep(kIdleSleepUs);
   }
-}
-
-xcb_connection_t* PasteConnection::Open(Display* display)
-{
-  if (connection && !xcb_connection_has_error(connection))
-    return connection;
-  Close();
-  int screen = 0;
-  xcb_connection_t* c = xcb_connect(DisplayString(display), &screen);
-  xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(c));
-  for (; !xcb_connection_has_error(c) && roots.rem && screen > 0; --screen)
-    xcb_screen_next(&roots);
-  if (xcb_connection_has_error(c) || !roots.rem)
-  {
-    xcb_disconnect(c);
-    return nullptr;
-  }
-  // Unmapped and input-only: it only receives the owners' answers and its property's
-  // changes.
-  window = xcb_generate_id(c);
-  const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-  xcb_create_window(c, 0, window, roots.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                    XCB_CW_EVENT_MASK, &events);
-  connection = c;
-  return connection;
-}
-
-void PasteConnection::Close()
-{
-  // The server destroys the window, and whatever it still held for the connection, as
-  // the connection closes.
-  if (connection)
-    xcb_disconnect(connection);
-  connection = nullptr;
-  window = 0;
 }
 
 void IGraphicsLinux::HandleSelectionRequest(const XEvent& event)

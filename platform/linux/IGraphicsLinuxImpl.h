@@ -10,7 +10,6 @@
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-#include <xcb/xcb.h>
 
 #include <atomic>
 #include <mutex>
@@ -51,20 +50,6 @@ inline const char* const kAtomNames[kNumAtoms] = {
 
 inline constexpr long kXdndVersion = 5;
 
-// The connection that pastes from other owners wait on, and its window, whose property
-// the owners are asked to write (IGraphicsLinuxClipboard.cpp). The first such paste opens
-// it; it closes with the editor's window.
-struct PasteConnection
-{
-  xcb_connection_t* connection = nullptr;
-  xcb_window_t window = 0;
-
-  // The open connection, opened now if need be on the server of display; null when the
-  // server refuses it.
-  xcb_connection_t* Open(Display* display);
-  void Close();
-};
-
 struct IGraphicsLinux::Impl
 {
   std::recursive_mutex mMutex; // the window lock
@@ -88,7 +73,6 @@ struct IGraphicsLinux::Impl
   Cursor mCursor = 0;
   Cursor mBlankCursor = 0;
   WDL_String mClipboardText; // offered while the window owns CLIPBOARD; kept across closes
-  PasteConnection mPaste;
   Atom mAtoms[kNumAtoms] = {};
   linux_input::ClickMemory mLastClick;
   float mLastMouseX = 0.f;

@@ -2,7 +2,8 @@
 // Xvfb at the host's scale 1 and 2: a knob Shift-clicked and a long number typed with XTest
 // keys; the caret and the last digit typed stay in the 40 x 16 box, as its pixels show. A
 // text pasted from another X client's CLIPBOARD that does not fit is cut to fit at a
-// character boundary, as the entry's own text, copied back out, shows.
+// character boundary, as the entry's own text, copied back out, shows. Any bytes pasted
+// leave well-formed text that draws, and the panel as it was once the entry closes.
 #include "HostedQuorvel.h"
 #include "SecondClient.h"
 #include "WaitFor.h"
@@ -18,8 +19,10 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@ namespace
 // The cutoff knob, 48 logical pixels at (174, 64); its value entry box, centred on it.
 constexpr float kKnobCentreX = 198.f, kKnobCentreY = 88.f;
 constexpr float kBoxL = 178.f, kBoxT = 80.f, kBoxR = 218.f, kBoxB = 96.f;
+// The background of the entry's selected text, as 0xRRGGBB.
+constexpr uint32_t kSelectionColour = 0x96bef0;
 
 // Window pixels as 0xRRGGBB, row by row, of a rectangle of the editor window.
 struct Region
@@ -117,6 +122,9 @@ protected:
     return region;
   }
 
+  // The whole panel.
+  Region Panel() { return Grab(0, 0, Px(790), Px(350)); }
+
   // The entry covers most of the panel's pixels where it opens.
   bool BoxOpen() { return Compare(Box(), closed).count > closed.width * closed.height / 2; }
 
@@ -142,15 +150,66 @@ protected:
     return WaitFor([&] { return !(Box() == before); });
   }
 
-  void ShiftClickTheKnob()
+  // Clicks that follow each other closely pair as a double click unless they land far
+  // enough apart: dx moves this one sideways, in logical pixels.
+  void ShiftClickTheKnob(float dx = 0.f)
   {
-    XTestFakeMotionEvent(mDisplay, -1, Px(kKnobCentreX), Px(kKnobCentreY), CurrentTime);
+    XTestFakeMotionEvent(mDisplay, -1, Px(kKnobCentreX + dx), Px(kKnobCentreY), CurrentTime);
     const KeyCode shift = XKeysymToKeycode(mDisplay, XK_Shift_L);
     XTestFakeKeyEvent(mDisplay, shift, True, CurrentTime);
     XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
     XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
     XTestFakeKeyEvent(mDisplay, shift, False, CurrentTime);
     XSync(mDisplay, False);
+  }
+
+  // What the open entry holds, copied to the CLIPBOARD with Ctrl+A, Ctrl+C and read there
+  // by the other client; it is left all selected.
+  std::optional<std::string> EntryText()
+  {
+    Key(XK_a, XK_Control_L);
+    Key(XK_c, XK_Control_L);
+    const Atom clipboard = client.AtomOf("CLIPBOARD");
+    if (!WaitFor([&] { return XGetSelectionOwner(client.display(), clipboard) == editor; }))
+      return std::nullopt;
+    const auto reply = client.Request(clipboard, client.AtomOf("UTF8_STRING"), client.AtomOf("QUORVEL_TEST_REPLY"));
+    return reply.answered ? std::optional(reply.bytes) : std::nullopt;
+  }
+
+  // Whether the box shows the entry's selection.
+  bool ShowsSelection()
+  {
+    const Region box = Box();
+    return std::find(box.pixels.begin(), box.pixels.end(), kSelectionColour) != box.pixels.end();
+  }
+
+  // Empties the open entry, pastes the other client's bytes into it, and answers what it
+  // holds then; it is left all selected. A paste waits about 100 ms for the answer: a try
+  // whose answer may have come later, counted from before the Ctrl+V, is made again.
+  std::optional<std::string> PasteIntoTheEmptiedEntry(const std::string& bytes)
+  {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kSurelyInTime = std::chrono::milliseconds(60);
+    for (int tries = 0; tries < 100; ++tries)
+    {
+      if (!client.Own(client.AtomOf("CLIPBOARD")))
+        return std::nullopt;
+      Key(XK_a, XK_Control_L);
+      Key(XK_BackSpace);
+      if (!WaitFor([&] { return !ShowsSelection(); }))
+        return std::nullopt;
+      const Clock::time_point start = Clock::now();
+      Key(XK_v, XK_Control_L);
+      const auto request = client.TakeRequest();
+      if (!request)
+        return std::nullopt;
+      client.Answer(*request, bytes);
+      const bool inTime = Clock::now() - start < kSurelyInTime;
+      const std::optional<std::string> held = EntryText();
+      if (inTime || !held)
+        return held;
+    }
+    return std::nullopt;
   }
 
   // The box's neighbourhood as a PNG in the folder named by QUORVEL_SCREENSHOTS, when set.
@@ -252,6 +311,67 @@ TEST_P(ValueEntryInHost, APasteThatDoesNotFitIsCutToFitAtACharacterBoundary)
   EXPECT_EQ(reply.bytes.size(), 255u) << "a 256th byte would split a character";
   Key(XK_Escape);
   EXPECT_TRUE(WaitFor([&] { return Box() == closed; }));
+}
+
+// Whatever bytes another client's CLIPBOARD holds: the emptied entry keeps well-formed text without
+// control characters, each ill-formed sequence and noncharacter as U+FFFD, and draws it as
+// it draws the same text pasted well-formed; Escape leaves the panel as it was, and a
+// later entry draws what is typed. (Before, one such paste put the editor's drawing in
+// error for good: the entry went blank and a white box stayed on the panel.)
+TEST_P(ValueEntryInHost, AnyBytesPastedLeaveTextThatDrawsAndThePanelAsItWas)
+{
+  const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+  struct Case
+  {
+    const char* name;
+    std::string bytes;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"a stray 0xff", "0.7\xFF", "0.7" + r},
+      {"0xfe, a lone continuation byte, a truncated sequence",
+       "\xFE"
+       "1\x80"
+       "2\xE2\x82",
+       r + "1" + r + "2" + r},
+      {"an overlong form and an encoded surrogate",
+       "\xC0\xAF"
+       "3\xED\xA0\x80",
+       r + r + "3" + r + r + r},
+      {"control bytes and an escape sequence",
+       "\x01\x02"
+       "0.5\x1B[31m\x7F\xC2\x85",
+       "0.5[31m"},
+      {"a noncharacter", "4\xEF\xBF\xBE", "4" + r},
+  };
+  const Region panel = Panel();
+  int clicks = 0;
+  auto pictureOfAPaste = [&](const std::string& bytes, const std::string& kept) {
+    ShiftClickTheKnob(clicks++ % 2 ? 10.f : 0.f);
+    EXPECT_TRUE(WaitFor([&] { return BoxOpen(); })) << "no value entry";
+    EXPECT_EQ(PasteIntoTheEmptiedEntry(bytes), kept);
+    // The entry's last state, all selected, is the only one since it was emptied that
+    // shows a selection: once that shows, the picture is whole.
+    EXPECT_TRUE(WaitFor([&] { return ShowsSelection(); })) << "the entry does not draw its selection";
+    const Region picture = Box();
+    Key(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return Panel() == panel; })) << "the panel once the entry closed";
+    return picture;
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    const Region pasted = pictureOfAPaste(c.bytes, c.kept);
+    EXPECT_TRUE(pasted == pictureOfAPaste(c.kept, c.kept)) << "not drawn as the same text pasted well-formed";
+  }
+
+  ShiftClickTheKnob(clicks++ % 2 ? 10.f : 0.f);
+  ASSERT_TRUE(WaitFor([&] { return BoxOpen(); })) << "no value entry";
+  for (const KeySym key : {XK_0, XK_period, XK_2, XK_5})
+    ASSERT_TRUE(KeyChangesTheBox(key)) << "a later entry does not draw what is typed";
+  Screenshot("value-entry-after-bad-pastes");
+  Key(XK_Escape);
+  EXPECT_TRUE(WaitFor([&] { return Panel() == panel; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(HostScale, ValueEntryInHost, ::testing::Values(1.0, 2.0),

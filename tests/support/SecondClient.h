@@ -1,7 +1,8 @@
 // Another X client beside the editor, on its own display connection with a small
 // window of its own: it owns selections and answers (or ignores) the requests for them,
 // asks other owners for a selection and reads their answers, and sends events to a
-// window as any client may.
+// window as any client may. A request to a window that is gone (a paste's, once the
+// paste is over) fails quietly, as it must for a real owner.
 #pragma once
 
 #include "WaitFor.h"
@@ -12,8 +13,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,13 +30,26 @@ public:
   SecondClient()
   {
     mDisplay = XOpenDisplay(nullptr);
-    if (mDisplay)
-      mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1, 1, 0, 0, 0);
+    if (!mDisplay)
+      return;
+    mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1, 1, 0, 0, 0);
+    Errors& errors = TheErrors();
+    std::lock_guard lock(errors.mutex);
+    errors.displays.push_back(mDisplay);
+    if (!errors.installed)
+    {
+      errors.previous = XSetErrorHandler(IgnoreOwnErrors);
+      errors.installed = true;
+    }
   }
   ~SecondClient()
   {
-    if (mDisplay)
-      XCloseDisplay(mDisplay);
+    if (!mDisplay)
+      return;
+    XCloseDisplay(mDisplay);
+    Errors& errors = TheErrors();
+    std::lock_guard lock(errors.mutex);
+    errors.displays.erase(std::remove(errors.displays.begin(), errors.displays.end(), mDisplay), errors.displays.end());
   }
   SecondClient(const SecondClient&) = delete;
   SecondClient& operator=(const SecondClient&) = delete;
@@ -58,30 +74,18 @@ public:
     return event.xselectionrequest;
   }
 
-  // Writes the data into the requestor's property and tells it so.
+  // Writes the data into the requestor's property, as the target asked for or with this
+  // type and format, and tells it so.
   void Answer(const XSelectionRequestEvent& request, const std::string& bytes)
   {
-    Write(request.requestor, request.property, bytes, request.target, 8);
+    AnswerWith(request, bytes, request.target, 8);
+  }
+  void AnswerWith(const XSelectionRequestEvent& request, const std::string& bytes, Atom type, int format)
+  {
+    Write(request.requestor, request.property, bytes, type, format);
     Notify(request, request.property);
   }
   void Refuse(const XSelectionRequestEvent& request) { Notify(request, None); }
-
-  // A large answer takes a busy server longer to receive than a requestor waits. It is
-  // written beforehand into another property of the requestor's window and swapped into
-  // the requested one when the request comes, which costs the server no copying.
-  void Stage(Window requestor, Atom staging, const std::string& bytes, Atom type, int format = 8)
-  {
-    Write(requestor, staging, bytes, type, format);
-    XSync(mDisplay, False);
-  }
-  void AnswerStaged(const XSelectionRequestEvent& request, Atom staging)
-  {
-    Write(request.requestor, request.property, "", request.target, 8); // both must exist to swap
-    Atom swapped[] = {request.property, staging};
-    XRotateWindowProperties(mDisplay, request.requestor, swapped, 2, 1);
-    XDeleteProperty(mDisplay, request.requestor, staging);
-    Notify(request, request.property);
-  }
 
   // A SelectionNotify naming the property, with nothing written.
   void Notify(const XSelectionRequestEvent& request, Atom property)
@@ -167,6 +171,13 @@ public:
     return found;
   }
 
+  // Whether the window is there (one that is gone gives an error, taken quietly).
+  bool WindowExists(Window w)
+  {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(mDisplay, w, &attributes) != 0;
+  }
+
   // ---- As any client
   // Sends the event to the window (its creator receives it) and waits until the server
   // has passed it on.
@@ -178,6 +189,33 @@ public:
   }
 
 private:
+  // The displays of the clients alive, whose errors are taken quietly; every other
+  // display's go to the handler that was there before.
+  struct Errors
+  {
+    std::mutex mutex;
+    std::vector<Display*> displays;
+    XErrorHandler previous = nullptr;
+    bool installed = false;
+  };
+  static Errors& TheErrors()
+  {
+    static Errors errors;
+    return errors;
+  }
+  static int IgnoreOwnErrors(Display* display, XErrorEvent* event)
+  {
+    XErrorHandler previous = nullptr;
+    {
+      Errors& errors = TheErrors();
+      std::lock_guard lock(errors.mutex);
+      if (std::find(errors.displays.begin(), errors.displays.end(), display) != errors.displays.end())
+        return 0;
+      previous = errors.previous;
+    }
+    return previous ? previous(display, event) : 0;
+  }
+
   void Write(Window w, Atom property, const std::string& bytes, Atom type, int format)
   {
     // Xlib takes 32-bit items as longs.

@@ -2,8 +2,9 @@
 // editor's own text pasted back and served to the other client by target, refusals,
 // pastes of another owner's text (limits, zero bytes, refusals, silence), and pastes
 // started by Ctrl+V on the display thread, which leave other events queued, take no
-// late answer to an earlier paste and do not wait on an owner that floods them with
-// answers.
+// late answer to an earlier paste, whoever owns the clipboard by then, do not wait on an
+// owner that floods them with answers, and pay nothing for what others sent a paste's
+// window after it ended.
 
 #include "EditorWindowHarness.h"
 #include "SecondClient.h"
@@ -126,23 +127,23 @@ protected:
     return std::async(std::launch::async, [this] { return Paste(); });
   }
 
-  // The other owner's next request, which a paste makes for UTF-8 into a property of a
-  // window of its own, the same for every paste.
-  std::optional<XSelectionRequestEvent> TakePasteRequest()
+  // The owner's next request, which a paste makes for UTF-8 into a property of a window
+  // of its own, a new one for every paste.
+  std::optional<XSelectionRequestEvent> TakePasteRequest(SecondClient& owner)
   {
-    const std::optional<XSelectionRequestEvent> request = client.TakeRequest();
+    const std::optional<XSelectionRequestEvent> request = owner.TakeRequest();
     if (request)
     {
       EXPECT_NE(request->requestor, window);
-      if (!pasteWindow)
-        pasteWindow = request->requestor;
-      EXPECT_EQ(request->requestor, pasteWindow);
+      EXPECT_NE(request->requestor, pasteWindow) << "the last paste's window";
+      pasteWindow = request->requestor;
       EXPECT_EQ(request->selection, clipboard);
       EXPECT_EQ(request->target, utf8);
       EXPECT_EQ(request->property, ourProperty);
     }
     return request;
   }
+  std::optional<XSelectionRequestEvent> TakePasteRequest() { return TakePasteRequest(client); }
 
   // Ctrl+V from the other client (the pointer is over the panel).
   void SendCtrlV()
@@ -190,7 +191,7 @@ protected:
   PasteDelegate delegate;
   Window parent = 0;
   Window window = 0;
-  Window pasteWindow = 0; // known from the first paste's request
+  Window pasteWindow = 0; // the last paste's, known from its request
   std::unique_ptr<IGraphicsLinux> editor;
   Atom clipboard = 0;
   Atom utf8 = 0;
@@ -300,41 +301,33 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
       {"incremental", incrSize, false, "INCR", 32, {false, "unchanged"}},
       {"refused", "", true, nullptr, 8, {false, "unchanged"}},
   };
-  const Atom staging = client.AtomOf("STAGED");
-  // A first paste, refused, shows the window that pastes wait on: the answers are staged
-  // there.
-  std::future<Pasted> first = PasteMeanwhile();
-  const std::optional<XSelectionRequestEvent> firstRequest = TakePasteRequest();
-  ASSERT_TRUE(firstRequest);
-  client.Refuse(*firstRequest);
-  ASSERT_FALSE(first.get().ok);
   for (const Case& c : cases)
   {
     SCOPED_TRACE(c.name);
     int tries = 0;
     bool inTime = false;
     Pasted pasted;
+    Window requestor = 0;
     while (!inTime && tries++ < kTries)
     {
-      if (!c.refuse)
-        client.Stage(pasteWindow, staging, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
       const Clock::time_point start = Clock::now();
       std::future<Pasted> paste = PasteMeanwhile();
       const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
       ASSERT_TRUE(request);
+      requestor = request->requestor;
       if (c.refuse)
         client.Refuse(*request);
       else
-        client.AnswerStaged(*request, staging);
+        client.AnswerWith(*request, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
       inTime = InTime(start);
-      pasted = paste.get(); // a late answer's data is dropped by the next try's paste
+      pasted = paste.get();
     }
     ASSERT_TRUE(inTime) << "no answer within " << kSurelyInTime.count() << " ms in " << kTries << " tries";
     EXPECT_EQ(pasted.ok, c.expected.ok);
     EXPECT_EQ(pasted.text.size(), c.expected.text.size());
     EXPECT_TRUE(pasted.text == c.expected.text);
-    // Nothing is left behind on the paste's window, an oversized text included.
-    EXPECT_FALSE(client.HasProperty(pasteWindow, ourProperty));
+    // Nothing is left behind: the paste's window goes with it, an oversized text included.
+    EXPECT_TRUE(WaitFor([&] { return !client.WindowExists(requestor); }));
   }
 }
 
@@ -463,6 +456,91 @@ TEST_F(EditorClipboard, AFloodOfAnswersWithoutTextDoesNotHoldThePaste)
   SendClick();
   ASSERT_TRUE(WaitLog(3));
   EXPECT_EQ(delegate.control->Entries(), (std::vector<std::string>{"paste", "nothing", "press"}));
+}
+
+// A paste's answer, and then, once the paste is over, a flood of SelectionNotify events
+// sent to its window by a client as fast as it can. Nothing of it stands before the next
+// paste's answer from a good owner, which that paste takes. (Before, the pastes shared a
+// connection and a window that lived on between them: the server kept the whole flood
+// for the editor, and later pastes ran out of time reading through it.)
+TEST_F(EditorClipboard, AFloodSentToAPastesWindowAfterItEndedCostsTheNextPasteNothing)
+{
+  ASSERT_TRUE(client.Own(clipboard));
+  SecondClient flooder;
+  constexpr int kFlood = 1'000'000;
+  int tries = 0;
+  bool inTime = false;
+  Pasted pasted;
+  while (!inTime && tries++ < kTries)
+  {
+    std::future<Pasted> first = PasteMeanwhile();
+    const std::optional<XSelectionRequestEvent> request = TakePasteRequest();
+    ASSERT_TRUE(request);
+    client.Answer(*request, "first");
+    first.get(); // answered in time or not, it is over
+
+    XEvent flood{};
+    flood.xselection.type = SelectionNotify;
+    flood.xselection.requestor = request->requestor;
+    flood.xselection.selection = request->selection;
+    flood.xselection.target = request->target;
+    flood.xselection.property = request->property;
+    flood.xselection.time = request->time;
+    for (int i = 1; i <= kFlood; ++i)
+    {
+      XSendEvent(flooder.display(), request->requestor, False, NoEventMask, &flood);
+      if (i % 1000 == 0)
+        XFlush(flooder.display());
+    }
+    XSync(flooder.display(), False);
+
+    const Clock::time_point start = Clock::now();
+    std::future<Pasted> next = PasteMeanwhile();
+    const std::optional<XSelectionRequestEvent> nextRequest = TakePasteRequest();
+    ASSERT_TRUE(nextRequest);
+    client.Answer(*nextRequest, "second");
+    inTime = InTime(start);
+    pasted = next.get();
+  }
+  ASSERT_TRUE(inTime) << "no answer within " << kSurelyInTime.count() << " ms in " << kTries << " tries";
+  EXPECT_TRUE(pasted.ok);
+  EXPECT_EQ(pasted.text, "second");
+}
+
+// The first owner answers a paste only after it gave up, while a second owner, which took
+// the clipboard meanwhile, answers the next paste: the second owner's text is taken.
+TEST_F(EditorClipboard, AnEarlierOwnersLateAnswerIsNotTakenByThePasteOfTheNext)
+{
+  // Connected first: a client that connects after a paste ended may be given that
+  // paste's range of ids, and its own window the id the late answer is sent to.
+  SecondClient next;
+  ASSERT_TRUE(client.Own(clipboard));
+  std::future<Pasted> first = PasteMeanwhile();
+  const std::optional<XSelectionRequestEvent> late = TakePasteRequest();
+  ASSERT_TRUE(late);
+  ASSERT_FALSE(first.get().ok); // the owner stayed silent
+
+  ASSERT_TRUE(next.Own(clipboard));
+  int tries = 0;
+  bool inTime = false;
+  Pasted pasted;
+  while (!inTime && tries++ < kTries)
+  {
+    const Clock::time_point start = Clock::now();
+    std::future<Pasted> paste = PasteMeanwhile();
+    const std::optional<XSelectionRequestEvent> request = TakePasteRequest(next);
+    ASSERT_TRUE(request);
+    // The second owner answers once the late answer had its chance: a paste that took it
+    // would have read its property, which the read deletes.
+    client.Answer(*late, "stale");
+    ASSERT_TRUE(WaitFor([&] { return !client.HasProperty(late->requestor, ourProperty); }));
+    next.Answer(*request, "fresh");
+    inTime = InTime(start);
+    pasted = paste.get();
+  }
+  ASSERT_TRUE(inTime) << "no answer within " << kSurelyInTime.count() << " ms in " << kTries << " tries";
+  EXPECT_TRUE(pasted.ok);
+  EXPECT_EQ(pasted.text, "fresh");
 }
 
 } // namespace
