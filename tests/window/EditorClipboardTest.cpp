@@ -182,9 +182,17 @@ protected:
   // from before the paste could start, so that the paste certainly saw it in time however
   // busy the machine: a try that took longer is made again, up to kTries times.
   static constexpr auto kSurelyInTime = 60ms;
+  // An answer of megabytes can only be written once the paste has made the window it goes
+  // to, and on a busy machine the server takes that long to receive it more often than
+  // not. It is judged by a longer bound, still well inside the 100 ms and one display tick
+  // (55 ms) that a paste waits from after the start.
+  static constexpr auto kLargeSurelyInTime = 110ms;
   static constexpr int kTries = 100;
   using Clock = std::chrono::steady_clock;
-  static bool InTime(Clock::time_point start) { return Clock::now() - start < kSurelyInTime; }
+  static bool InTime(Clock::time_point start, Clock::duration bound = kSurelyInTime)
+  {
+    return Clock::now() - start < bound;
+  }
 
   TestHost host;
   SecondClient client;
@@ -291,13 +299,14 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
     Pasted expected;
   };
   const std::string fourMiB(4u << 20, 'q');
+  const std::string overFourMiB = fourMiB + 'q';
   const std::string incrSize(sizeof(long), '\0'); // one 32-bit item: the announced size
   const Case cases[] = {
       {"text", "hello, world", false, nullptr, 8, {true, "hello, world"}},
       {"empty", "", false, nullptr, 8, {true, ""}},
       {"zero byte", std::string("ab\0cd", 5), false, nullptr, 8, {true, "ab"}},
       {"4 MiB", fourMiB, false, nullptr, 8, {true, fourMiB}},
-      {"5 MiB", std::string(5u << 20, 'q'), false, nullptr, 8, {false, "unchanged"}},
+      {"4 MiB and a byte", overFourMiB, false, nullptr, 8, {false, "unchanged"}},
       {"incremental", incrSize, false, "INCR", 32, {false, "unchanged"}},
       {"refused", "", true, nullptr, 8, {false, "unchanged"}},
   };
@@ -319,7 +328,7 @@ TEST_F(EditorClipboard, AnotherOwnersTextIsPastedInOnePieceUpTo4MiBAndCutAtAZero
         client.Refuse(*request);
       else
         client.AnswerWith(*request, c.bytes, c.type ? client.AtomOf(c.type) : utf8, c.format);
-      inTime = InTime(start);
+      inTime = InTime(start, c.bytes.size() > 4096 ? kLargeSurelyInTime : kSurelyInTime);
       pasted = paste.get();
     }
     ASSERT_TRUE(inTime) << "no answer within " << kSurelyInTime.count() << " ms in " << kTries << " tries";
