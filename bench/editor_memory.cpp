@@ -3,8 +3,8 @@
 // window of ours (create "x11", set_scale, set_parent, show) on a private Xvfb, a value
 // typed into its value entry (a Shift-click on the resonance knob, "0.5" or "0.25" and
 // Return, through XTest), then hidden and destroyed; that again and again. Reported: the
-// process's resident set after 10 cycles and at the end, and what it and the heap in use
-// (malloc's own count) grew by per cycle in between. QUORVEL_BENCH_MODULE names another build's module to measure instead (one that
+// process's resident set after 10 cycles and at the end, and what it, the heap in use
+// (malloc's own count) and the address space mapped grew by per cycle in between. QUORVEL_BENCH_MODULE names another build's module to measure instead (one that
 // bench/modules.sh built from a commit, say). Skipped when no Xvfb can be started.
 #include "XvfbServer.h"
 #include "plugin/QuorvelParams.h"
@@ -46,14 +46,25 @@ const quorvel_test::XvfbServer& Server()
   return server;
 }
 
-double ResidentBytes()
+// A size that /proc/self/status gives in kB, such as "VmRSS:", in bytes.
+double StatusBytes(const std::string& field)
 {
   std::ifstream in("/proc/self/status");
   std::string line;
   while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0)
-      return std::atof(line.c_str() + 6) * 1024.0;
+    if (line.rfind(field, 0) == 0)
+      return std::atof(line.c_str() + field.size()) * 1024.0;
   return 0.0;
+}
+
+double ResidentBytes()
+{
+  return StatusBytes("VmRSS:");
+}
+
+double MappedBytes()
+{
+  return StatusBytes("VmSize:");
 }
 
 double HeapInUse()
@@ -257,7 +268,7 @@ void BM_EditorCloseOpenMemory(benchmark::State& state)
     if (!cycles.Ready())
       failure = "the module or its gui extension did not load";
     const int n = static_cast<int>(state.range(0));
-    double rss10 = 0.0, heap10 = 0.0;
+    double rss10 = 0.0, heap10 = 0.0, mapped10 = 0.0;
     for (auto _ : state)
       for (int i = 1; i <= n && failure.empty(); ++i)
       {
@@ -266,6 +277,7 @@ void BM_EditorCloseOpenMemory(benchmark::State& state)
         {
           rss10 = ResidentBytes();
           heap10 = HeapInUse();
+          mapped10 = MappedBytes();
         }
       }
     if (!failure.empty())
@@ -275,6 +287,7 @@ void BM_EditorCloseOpenMemory(benchmark::State& state)
     state.counters["rss_at_end"] = ResidentBytes();
     state.counters["rss_per_cycle"] = (ResidentBytes() - rss10) / later;
     state.counters["heap_per_cycle"] = (HeapInUse() - heap10) / later;
+    state.counters["mapped_per_cycle"] = (MappedBytes() - mapped10) / later;
   }
   XCloseDisplay(display);
 }
