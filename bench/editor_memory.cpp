@@ -4,7 +4,8 @@
 // typed into its value entry (a Shift-click on the resonance knob, "0.5" or "0.25" and
 // Return, through XTest), then hidden and destroyed; that again and again. Reported: the
 // process's resident set after 10 cycles and at the end, and what it, the heap in use
-// (malloc's own count) and the address space mapped grew by per cycle in between. QUORVEL_BENCH_MODULE names another build's module to measure instead (one that
+// (malloc's own count) and the address space mapped grew by per cycle in between.
+// QUORVEL_BENCH_MODULE names another build's module to measure instead (one that
 // bench/modules.sh built from a commit, say). Skipped when no Xvfb can be started.
 #include "XvfbServer.h"
 #include "plugin/QuorvelParams.h"
