@@ -393,8 +393,6 @@ protected:
   // Finds name at candidate scales; sourceScale receives the scale found.
   virtual bool SearchImageResource(const char* name, const char* type, WDL_String& result, int targetScale,
                                    int& sourceScale);
-  // Drops the back end's process-wide state (called when the last context goes).
-  virtual void ReleaseBackEndCaches() {}
 
   // Every drawing primitive of the back end (and PushClip, PopClip) starts with this:
   // while a control's signature is taken the call and its arguments are added to it,

@@ -34,8 +34,11 @@ std::shared_ptr<APIBitmap> AdoptSurface(cairo_surface_t* surface, int scale)
   return std::make_shared<CairoBitmap>(surface, scale);
 }
 
-// ---- Fonts: one FreeType face per font id, made from the font's bytes and
-// shared by every editor of the process.
+// ---- Fonts: one FreeType face per font id, made from the font's bytes the first time
+// an editor loads the font, shared by every editor of the process and kept after the
+// last one closes. Cairo keeps up to 256 unused scaled fonts, each holding its face,
+// bytes and glyphs; a face made anew for each editor would leave one more of them
+// behind at every close, a third of a megabyte each, until 256 had piled up.
 
 struct FaceData
 {
@@ -48,19 +51,18 @@ struct FontCache
   std::mutex mutex;
   FT_Library library = nullptr;
   std::map<std::string, cairo_font_face_t*> faces;
-  int contexts = 0;
 };
 
+// Never destroyed: the faces it holds live to the end of the process, as Cairo does.
 FontCache& GetFontCache()
 {
-  static FontCache cache;
+  static FontCache& cache = *new FontCache;
   return cache;
 }
 
 const cairo_user_data_key_t kFaceDataKey{};
 
-// Cairo may hold a face beyond our last reference; the FreeType face and its
-// bytes go when cairo lets it go.
+// The FreeType face and its bytes go with the face, when Cairo lets it go.
 void DestroyFaceData(void* p)
 {
   auto* data = static_cast<FaceData*>(p);
@@ -69,9 +71,10 @@ void DestroyFaceData(void* p)
   delete data;
 }
 
-// Cairo, which stays loaded, may keep a face in its font caches after our last
-// reference and then call DestroyFaceData, here: once this module has handed Cairo
-// a face, the module stays loaded too, or that call would land in unmapped code.
+// Cairo, which stays loaded, holds the faces and with them DestroyFaceData, here: once
+// this module has handed Cairo a face, the module stays loaded too, so that no call of
+// Cairo's lands in unmapped code, and the module's next loading finds the faces it made
+// instead of making them once more.
 void PinModuleForCairo()
 {
   static std::once_flag once;
@@ -188,25 +191,13 @@ enum DrawCall
 
 IGraphicsCairo::IGraphicsCairo(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
   : IGraphics(dlg, w, h, fps, scale)
-{
-  FontCache& cache = GetFontCache();
-  std::lock_guard lock(cache.mutex);
-  ++cache.contexts;
-}
+{}
 
 IGraphicsCairo::~IGraphicsCairo()
 {
   // Controls may hold text and strips; they go before the caches they draw from.
   RemoveAllControls();
   ReleaseSurface();
-  bool last = false;
-  {
-    FontCache& cache = GetFontCache();
-    std::lock_guard lock(cache.mutex);
-    last = --cache.contexts == 0;
-  }
-  if (last)
-    ReleaseBackEndCaches();
 }
 
 // ---- Surfaces ---------------------------------------------------------------------------
@@ -636,17 +627,9 @@ bool IGraphicsCairo::HasAPIFont(const char* fontID) const
   return fontID && FindFace(fontID) != nullptr;
 }
 
-void IGraphicsCairo::ReleaseBackEndCaches()
+cairo_font_face_t* IGraphicsCairo::FontFace(const char* fontID)
 {
-  std::map<std::string, cairo_font_face_t*> faces;
-  {
-    FontCache& cache = GetFontCache();
-    std::lock_guard lock(cache.mutex);
-    faces.swap(cache.faces);
-  }
-  // Outside the lock: the last reference runs DestroyFaceData, which takes it.
-  for (auto& [id, face] : faces)
-    cairo_font_face_destroy(face);
+  return fontID ? FindFace(fontID) : nullptr;
 }
 
 // ---- Bitmaps ----------------------------------------------------------------------------

@@ -11,7 +11,8 @@
 // makes the surface, OnViewDestroyed removes the controls and releases it,
 // DrawResize remakes it at the new pixel size (the window calls these with its
 // lock held). Display thread for drawing; the caches are process-wide, each
-// under its own mutex.
+// under its own mutex: the strips live while any editor does, the font faces
+// for the rest of the process.
 #pragma once
 
 #include "IGraphics.h"
@@ -21,6 +22,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo_font_face cairo_font_face_t;
 
 namespace iplug::igraphics
 {
@@ -78,6 +80,11 @@ public:
   void DrawText(const IText& text, const char* str, const IRECT& bounds, const IBlend* blend = nullptr) override;
   float MeasureText(const IText& text, const char* str, IRECT& bounds) const override;
 
+  // ---- Fonts
+  // The face that text in fontID is drawn with: made when an editor first loads the font,
+  // then kept for every later editor of the process. Null before.
+  static cairo_font_face_t* FontFace(const char* fontID);
+
 protected:
   std::shared_ptr<APIBitmap> LoadAPIBitmap(const char* path, int scale) override;
   std::shared_ptr<APIBitmap> LoadAPIBitmap(const void* data, int dataSize, int scale) override;
@@ -91,7 +98,6 @@ protected:
   void EndRegion() override;
   void PushClip(const IRECT& clip) override;
   void PopClip() override;
-  void ReleaseBackEndCaches() override;
 
 private:
   void MakeSurface();

@@ -19,8 +19,14 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <dlfcn.h>
 #include <limits>
+#include <link.h>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace iplug::igraphics
 {
@@ -35,6 +41,32 @@ namespace
 constexpr long kEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | LeaveWindowMask |
                             PointerMotionMask | ExposureMask | StructureNotifyMask | FocusChangeMask;
 static_assert(kEventMask == 0x22806F);
+
+// Mesa loads its GL driver at a connection's first GLX call and unloads it when the last
+// connection that used it closes, so an editor alone in its host loaded the driver at
+// every opening and unloaded it at every close. Each unloading leaves behind the 10 MiB
+// read-write-execute heap the driver maps for the code it generates, with the pages it
+// used: address space and memory that grew at every close. Kept loaded from the first
+// editor on, as in a host that draws with GL itself, the driver maps that heap once.
+void PinGLDriver()
+{
+  static std::atomic<bool> pinned{false};
+  if (pinned.load(std::memory_order_acquire))
+    return;
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.ends_with("_dri.so"))
+          static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+        return 0;
+      },
+      &drivers);
+  // Outside the walk, which holds the loader's lock.
+  for (const std::string& driver : drivers)
+    if (dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
+      pinned.store(true, std::memory_order_release);
+}
 
 } // namespace
 
@@ -131,6 +163,7 @@ void* IGraphicsLinux::OpenWindow(void* parent)
   XFree(visual);
   if (!x.mGLContext)
     return fail();
+  PinGLDriver();
 
   XMapWindow(display, x.mWindow);
   XStoreName(display, x.mWindow, "iPlug2 Plugin");

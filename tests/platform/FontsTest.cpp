@@ -5,6 +5,7 @@
 #include "igraphics/IGraphicsCairo.h"
 #include "igraphics/IGraphicsPlatform.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -134,4 +135,39 @@ TEST(FontInfo, TablesPointingPastTheEndAreRefused)
   // And a table directory longer than the bytes.
   font[4] = 0xff;
   EXPECT_FALSE(IFontInfo(font.data(), 64, 0).IsValid());
+}
+
+// An editor opened after the last one closed draws with the face the first one made: a
+// face made anew at every opening would leave the old one, with the font's bytes and its
+// glyphs, in Cairo's cache of unused fonts. The test holds the first face, so a new one
+// could not take its address.
+TEST(Fonts, AFaceOnceMadeServesTheEditorsOpenedAfterTheLastOneClosed)
+{
+  iplug::igraphics::IGEditorDelegate dlg;
+  const IText text(14.f, COLOR_BLACK);
+  const IRECT bounds(0.f, 0.f, 100.f, 40.f);
+  auto drawn = [&](IGraphicsCairo& g) {
+    g.OnViewInitialized(nullptr);
+    g.DrawText(text, "Quorvel", bounds);
+    const IPixelImage image = g.GetImage();
+    return std::vector<uint8_t>(image.data, image.data + image.stride * image.height);
+  };
+
+  cairo_font_face_t* first = nullptr;
+  std::vector<uint8_t> firstPixels;
+  {
+    IGraphicsCairo g(dlg, 100, 40);
+    ASSERT_TRUE(g.LoadFont("Roboto-Regular", kRoboto));
+    firstPixels = drawn(g);
+    first = cairo_font_face_reference(IGraphicsCairo::FontFace("Roboto-Regular"));
+  }
+  ASSERT_NE(first, nullptr);
+  for (int editor = 0; editor < 3; ++editor)
+  {
+    IGraphicsCairo g(dlg, 100, 40);
+    ASSERT_TRUE(g.LoadFont("Roboto-Regular", kRoboto));
+    EXPECT_EQ(IGraphicsCairo::FontFace("Roboto-Regular"), first) << "editor " << editor;
+    EXPECT_EQ(drawn(g), firstPixels) << "editor " << editor;
+  }
+  cairo_font_face_destroy(first);
 }
