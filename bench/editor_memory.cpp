@@ -293,6 +293,12 @@ void BM_EditorCloseOpenMemory(benchmark::State& state)
   XCloseDisplay(display);
 }
 
-BENCHMARK(BM_EditorCloseOpenMemory)->Arg(100)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 100 cycles for the figures; 12, a quick look that the smoke run takes instead.
+BENCHMARK(BM_EditorCloseOpenMemory)
+    ->Arg(kFirstCycles + 2)
+    ->Arg(100)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
