@@ -203,12 +203,14 @@ protected:
     const float s = GetParam().screenScale;
     input.Move(static_cast<int>(std::lround(logicalX * s)), static_cast<int>(std::lround(logicalY * s)));
   }
+  // Pressed and moved once, to 120 %: each move is a resize and a whole redraw at the new
+  // scale, which the display thread works through before a release reaches the hook, so
+  // a drag of many moves would make that wait depend on how fast the machine draws.
   void DragGripOutward()
   {
     Pointer(780.f, 340.f);
     input.Button(1, true);
-    for (float f = 1.04f; f <= 1.2f; f += 0.04f)
-      Pointer(780.f * f, 340.f * f);
+    Pointer(780.f * 1.2f, 340.f * 1.2f);
   }
 
   // A host call on this thread, the host's main thread. Should it not return within the
