@@ -98,12 +98,16 @@ std::string FollowLinks(std::string path)
 
 // A file the user made read-only (no write permission for anyone) is kept as it is, even
 // for root, whom the permission bits do not stop; so is one this user may not write.
+// Anything there but a regular file (a FIFO, a socket, a device, a folder) is no file of
+// ours to replace.
 bool MayReplace(const std::string& path, mode_t& mode)
 {
   struct stat info
   {};
   if (stat(path.c_str(), &info) != 0)
     return errno == ENOENT;
+  if (!S_ISREG(info.st_mode))
+    return false;
   mode = info.st_mode & 07777;
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(path.c_str(), W_OK) == 0;
 }
@@ -132,13 +136,31 @@ bool LoadDisplayScale(const char* name, float& scale)
   const std::string path = GetDisplayScalePath(name);
   if (path.empty())
     return false;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file)
+  // Opened without waiting: a FIFO would hold the opening until a writer came, and some
+  // devices would too. Only a regular file is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
     return false;
+  struct stat info
+  {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+  {
+    close(fd);
+    return false;
+  }
   // One byte more than a line may hold, so that a longer one is seen as too long.
   char text[kMaxLine + 2];
-  const size_t size = std::fread(text, 1, sizeof text, file);
-  std::fclose(file);
+  size_t size = 0;
+  while (size < sizeof text)
+  {
+    const ssize_t got = read(fd, text + size, sizeof text - size);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    size += static_cast<size_t>(got);
+  }
+  close(fd);
   return ParseDisplayScale(std::string_view(text, size), scale);
 }
 

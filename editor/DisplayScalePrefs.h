@@ -19,7 +19,8 @@ namespace brannholt::prefs
 std::string GetPreferencesDirectory();
 
 // True, with scale set, when the file's first line is a finite number greater than 0;
-// false with scale untouched otherwise.
+// false with scale untouched otherwise. Only a regular file is read: a FIFO, a socket or
+// a device there, or at the end of a link there, is no file and is not waited for.
 bool LoadDisplayScale(const char* name, float& scale);
 
 // The scale in a file's text: its first line, a number in the C locale's form with
@@ -29,7 +30,9 @@ bool ParseDisplayScale(std::string_view text, float& scale);
 // True when the scale (finite, greater than 0) was written and has replaced the file,
 // whose permissions it keeps. Creates the missing folders of the chain (mode 0755).
 // False, with the file untouched, when the file has no write permission for anyone
-// (root included) or none for this user.
+// (root included) or none for this user; false, with it left in place, when what is
+// there (at the end of any link) is not a regular file: a FIFO, a socket, a device or a
+// folder.
 bool SaveDisplayScale(const char* name, float scale);
 
 } // namespace brannholt::prefs

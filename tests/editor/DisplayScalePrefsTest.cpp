@@ -1,18 +1,31 @@
 // The display-scale preference file in temporary HOME and XDG_CONFIG_HOME folders: where
-// it lives, what is read back, what is refused, and that a write either replaces the
-// file whole or leaves the old one, in any numeric locale.
+// it lives, what is read back, what is refused, that a write either replaces the file
+// whole or leaves the old one, in any numeric locale, and that nothing at its path but a
+// file is waited for or replaced.
 #include "editor/DisplayScalePrefs.h"
+#include "WaitFor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace brannholt::prefs;
@@ -237,6 +250,132 @@ TEST_F(DisplayScalePrefs, AReadOnlyFileIsLeftAsItIs)
   fs::permissions(readOnly, fs::perms(0644));
   EXPECT_TRUE(SaveDisplayScale("Quorvel", 2.f));
   EXPECT_EQ(Read(), "2.0000\n");
+}
+
+// A socket bound at the path, as a program listening there would leave it; -1 when none
+// could be.
+int BindSocketAt(const fs::path& path)
+{
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.native().size() >= sizeof address.sun_path)
+    return -1;
+  std::memcpy(address.sun_path, path.c_str(), path.native().size());
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+  {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The kind of thing a path names, as the failure messages show it.
+std::string KindOf(fs::file_type type)
+{
+  switch (type)
+  {
+    case fs::file_type::not_found: return "nothing";
+    case fs::file_type::regular: return "a file";
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::symlink: return "a link";
+    case fs::file_type::block: return "a block device";
+    case fs::file_type::character: return "a character device";
+    case fs::file_type::fifo: return "a FIFO";
+    case fs::file_type::socket: return "a socket";
+    default: return "something else";
+  }
+}
+
+// Loads on a thread of its own, which a FIFO could hold in its open until a writer came.
+// Should the load not return within the usual patience, the test becomes that writer so
+// that it can, and the load counts as having waited.
+bool LoadReturns(const fs::path& fifo, bool& loaded, float& scale)
+{
+  std::atomic<bool> done{false};
+  std::thread loader([&] {
+    loaded = LoadDisplayScale("Quorvel", scale);
+    done = true;
+  });
+  const bool returned = WaitFor([&] { return done.load(); });
+  // Opened without waiting, again and again: the load may take its turn in between.
+  while (!done && !fifo.empty())
+  {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0)
+      close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  loader.join();
+  return returned;
+}
+
+// What may stand at the path and is no file, itself or at the end of a link: the load
+// answers false without waiting for a writer or a device, and the save answers false and
+// leaves the thing in place, of its own kind, with no temporary beside it.
+TEST_F(DisplayScalePrefs, NothingButAFileIsReadOrReplaced)
+{
+  const fs::path elsewhere = mRoot / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(File().parent_path());
+  const fs::path fifo = elsewhere / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  // A save that replaced a link's target would, as root, rename a file over /dev/null
+  // itself: where /dev may be written to, the link goes to a null device of the test's
+  // own instead.
+  fs::path nullDevice = "/dev/null";
+  if (access("/dev", W_OK) == 0)
+  {
+    nullDevice = elsewhere / "null";
+    if (mknod(nullDevice.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+      nullDevice.clear();
+  }
+  int socketFd = -1;
+
+  struct Case
+  {
+    const char* name;
+    std::function<bool()> make;
+    fs::path fifo; // a FIFO the load would open, to be freed should it wait
+  };
+  std::vector<Case> cases = {
+      {"a FIFO", [&] { return mkfifo(File().c_str(), 0644) == 0; }, File()},
+      {"a link to a FIFO", [&] { return symlink(fifo.c_str(), File().c_str()) == 0; }, fifo},
+      {"a socket", [&] { return (socketFd = BindSocketAt(File())) >= 0; }, {}},
+  };
+  if (!nullDevice.empty())
+    cases.push_back({"a link to a null device", [&] { return symlink(nullDevice.c_str(), File().c_str()) == 0; }, {}});
+  else
+    std::printf("no null device of the test's own could be made: a link to one is not tried\n");
+  const auto besideTheFifo = std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator());
+
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.name);
+    std::error_code ignored;
+    fs::remove(File(), ignored);
+    if (socketFd >= 0)
+      close(socketFd);
+    socketFd = -1;
+    ASSERT_TRUE(c.make());
+    const std::string kind = KindOf(fs::symlink_status(File()).type());
+    const std::string target = KindOf(fs::status(File()).type());
+    ASSERT_NE(target, "a file");
+
+    bool loaded = true;
+    float scale = 7.f;
+    EXPECT_TRUE(LoadReturns(c.fifo, loaded, scale)) << "the load waited";
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(scale, 7.f);
+
+    EXPECT_FALSE(SaveDisplayScale("Quorvel", 2.f));
+    EXPECT_EQ(KindOf(fs::symlink_status(File()).type()), kind);
+    EXPECT_EQ(KindOf(fs::status(File()).type()), target);
+    EXPECT_EQ(std::distance(fs::directory_iterator(File().parent_path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), besideTheFifo);
+  }
+  if (socketFd >= 0)
+    close(socketFd);
 }
 
 TEST_F(DisplayScalePrefs, ACommaDecimalLocaleReadsAndWritesTheSameFile)

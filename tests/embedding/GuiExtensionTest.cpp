@@ -1,6 +1,7 @@
 // The module's gui extension driven as a DAW drives it, under a private Xvfb: the editor
 // embedded in a window of the test's own, sizes both ways, the host's scale set before
-// the parent, a size set while no window exists, the host's echo, hide and show, destroy.
+// the parent, a size set while no window exists, the host's echo, hide and show, destroy,
+// and a preference path where a FIFO stands.
 #include "HostedQuorvel.h"
 #include "WaitFor.h"
 
@@ -10,8 +11,15 @@
 #include "EmbeddingSupport.h"
 #include "XvfbEnvironment.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <filesystem>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -191,6 +199,57 @@ TEST_F(GuiExtension, HideShowShowAndDestroy)
   gui->destroy(p);
   EXPECT_TRUE(WaitFor([&] { return parent.EditorWindow() == 0; }));
   EXPECT_FALSE(gui->show(p));
+}
+
+// A FIFO at the preference path, or a link to one, is no preference: the editor opens at
+// its default scale without waiting for a writer, closes, and leaves the FIFO in place.
+TEST_F(GuiExtension, AFifoAtThePreferencePathHoldsNoCall)
+{
+  namespace fs = std::filesystem;
+  const fs::path elsewhere = fs::path(prefs.Path()) / "fifo";
+  ASSERT_EQ(mkfifo(elsewhere.c_str(), 0644), 0);
+  fs::create_directories(prefs.File().parent_path());
+  for (const bool throughLink : {false, true})
+  {
+    SCOPED_TRACE(throughLink ? "a link to a FIFO" : "a FIFO");
+    const fs::path fifo = throughLink ? elsewhere : prefs.File();
+    if (throughLink)
+      ASSERT_EQ(symlink(elsewhere.c_str(), prefs.File().c_str()), 0);
+    else
+      ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+
+    // Should set_parent not return within the usual patience, the watchdog becomes the
+    // writer it waits for, so that it can, and it counts as having waited.
+    std::atomic<bool> returned{false};
+    bool waited = false;
+    std::thread watchdog([&] {
+      if (WaitFor([&] { return returned.load(); }))
+        return;
+      waited = true;
+      while (!returned)
+      {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+          close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    const bool attached = Attach();
+    returned = true;
+    watchdog.join();
+    EXPECT_FALSE(waited) << "set_parent waited for a writer";
+    ASSERT_TRUE(attached);
+    EXPECT_TRUE(EditorWindowIs({790, 350}));
+    EXPECT_EQ(GuiSize(), Size(790, 350));
+
+    // Closed, the editor would store its scale: the FIFO stays, and so does the link.
+    gui->destroy(p);
+    EXPECT_TRUE(WaitFor([&] { return parent.EditorWindow() == 0; }));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(throughLink ? fs::is_symlink(prefs.File()) : fs::is_fifo(prefs.File()));
+    fs::remove(prefs.File());
+    ASSERT_TRUE(gui->create(p, CLAP_WINDOW_API_X11, false));
+  }
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 // clap_entry; its editor is embedded in a window of the host's under a private Xvfb and
 // the grip worked through XTest. That work is held on purpose, at the point the case
 // names, until the test lets it go: so a call that waits for it waits for as long as the
-// test holds it, however fast or slow the machine is. Every call must return while it is
-// held, and the panel, the plug-in and the host must still agree once it goes on.
+// test holds it, however fast or slow the machine is. The hook is the first control a
+// resize or a rescale reaches, so the work gets there whatever the panel's strips cost to
+// load. Every call must return while it is held, and the panel, the plug-in and the host
+// must still agree once it goes on.
 #include "ThreadCheckedPlugin.h"
 #include "WaitFor.h"
 #include "editor/PanelLayout.h"
@@ -110,8 +112,9 @@ private:
   bool mLetGo = false;
 };
 
-// An invisible control, attached after the panel's, that takes the size and rescale hooks
-// to the held work.
+// An invisible control, attached before the panel's, that takes the size and rescale hooks
+// to the held work: a resize or rescale reaches it first, before any control of the panel
+// (the strips it would load at scale 2 take a long while on a busy machine).
 class HookControl : public IControl
 {
 public:
@@ -127,7 +130,8 @@ private:
   HeldWork& mWork;
 };
 
-// Attached after the hook: counts the rescales that reach it.
+// Attached right after the hook, before the panel's controls: counts the rescales that
+// reach it, so that one the close cut short after the hook shows.
 class RescaleCounter : public IControl
 {
 public:
@@ -171,11 +175,12 @@ protected:
     ASSERT_TRUE(state);
     defaults = *state;
 
+    // The panel lays itself out after the two; it finds its own controls by tag.
     auto layout = quorvel->mLayoutFunc;
     quorvel->mLayoutFunc = [this, layout](IGraphics* g) {
-      layout(g);
       g->AttachControl(new HookControl(work));
       g->AttachControl(new RescaleCounter(rescalesAfterHook));
+      layout(g);
     };
     gui = plugin->Extension<clap_plugin_gui_t>(CLAP_EXT_GUI);
     ASSERT_NE(gui, nullptr);
@@ -198,12 +203,14 @@ protected:
     const float s = GetParam().screenScale;
     input.Move(static_cast<int>(std::lround(logicalX * s)), static_cast<int>(std::lround(logicalY * s)));
   }
+  // Pressed and moved once, to 120 %: each move is a resize and a whole redraw at the new
+  // scale, which the display thread works through before a release reaches the hook, so
+  // a drag of many moves would make that wait depend on how fast the machine draws.
   void DragGripOutward()
   {
     Pointer(780.f, 340.f);
     input.Button(1, true);
-    for (float f = 1.04f; f <= 1.2f; f += 0.04f)
-      Pointer(780.f * f, 340.f * f);
+    Pointer(780.f * 1.2f, 340.f * 1.2f);
   }
 
   // A host call on this thread, the host's main thread. Should it not return within the
