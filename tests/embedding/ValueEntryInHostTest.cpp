@@ -5,6 +5,7 @@
 // character boundary, as the entry's own text, copied back out, shows. Any bytes pasted
 // leave well-formed text that draws, and the panel as it was once the entry closes.
 #include "HostedQuorvel.h"
+#include "IllFormedText.h"
 #include "SecondClient.h"
 #include "WaitFor.h"
 
@@ -320,30 +321,6 @@ TEST_P(ValueEntryInHost, APasteThatDoesNotFitIsCutToFitAtACharacterBoundary)
 // error for good: the entry went blank and a white box stayed on the panel.)
 TEST_P(ValueEntryInHost, AnyBytesPastedLeaveTextThatDrawsAndThePanelAsItWas)
 {
-  const std::string r = "\xEF\xBF\xBD"; // U+FFFD
-  struct Case
-  {
-    const char* name;
-    std::string bytes;
-    std::string kept;
-  };
-  const Case cases[] = {
-      {"a stray 0xff", "0.7\xFF", "0.7" + r},
-      {"0xfe, a lone continuation byte, a truncated sequence",
-       "\xFE"
-       "1\x80"
-       "2\xE2\x82",
-       r + "1" + r + "2" + r},
-      {"an overlong form and an encoded surrogate",
-       "\xC0\xAF"
-       "3\xED\xA0\x80",
-       r + r + "3" + r + r + r},
-      {"control bytes and an escape sequence",
-       "\x01\x02"
-       "0.5\x1B[31m\x7F\xC2\x85",
-       "0.5[31m"},
-      {"a noncharacter", "4\xEF\xBF\xBE", "4" + r},
-  };
   const Region panel = Panel();
   int clicks = 0;
   auto pictureOfAPaste = [&](const std::string& bytes, const std::string& kept) {
@@ -358,7 +335,7 @@ TEST_P(ValueEntryInHost, AnyBytesPastedLeaveTextThatDrawsAndThePanelAsItWas)
     EXPECT_TRUE(WaitFor([&] { return Panel() == panel; })) << "the panel once the entry closed";
     return picture;
   };
-  for (const Case& c : cases)
+  for (const quorvel_test::IllFormedText& c : quorvel_test::IllFormedTexts())
   {
     SCOPED_TRACE(c.name);
     const Region pasted = pictureOfAPaste(c.bytes, c.kept);

@@ -1,6 +1,7 @@
 // The drawn popup menu and text entry, opened by a control's value entry and
 // operated only through the editor's key and mouse entry points.
 #include "EditorKitFixture.h"
+#include "IllFormedText.h"
 
 #include "igraphics/IPopupMenuControl.h"
 #include "igraphics/ITextEntryControl.h"
@@ -300,34 +301,10 @@ TEST_F(ValueEntry, APasteThatDoesNotFitIsCutAtACharacterBoundaryAndReplacesTheSe
 }
 
 // A paste or a key may bring any bytes: the entry keeps well-formed text without control
-// characters, draws it as it draws the same text typed, and leaves the editor drawing as
-// before once it closes.
+// characters, draws it as it draws the same text pasted well-formed, and leaves the editor as
+// it was once it closes.
 TEST_F(ValueEntry, AnyBytesPastedOrTypedLeaveWellFormedTextThatDrawsAndTheEditorAsItWas)
 {
-  const std::string r = "\xEF\xBF\xBD"; // U+FFFD
-  struct Case
-  {
-    const char* name;
-    std::string bytes;
-    std::string kept;
-  };
-  const Case cases[] = {
-      {"a stray 0xff", "0.7\xFF", "0.7" + r},
-      {"0xfe, a lone continuation byte, a truncated sequence",
-       "\xFE"
-       "1\x80"
-       "2\xE2\x82",
-       r + "1" + r + "2" + r},
-      {"an overlong form and an encoded surrogate",
-       "\xC0\xAF"
-       "3\xED\xA0\x80",
-       r + r + "3" + r + r + r},
-      {"control bytes and an escape sequence",
-       "\x01\x02"
-       "0.5\x1B[31m\x7F\xC2\x85",
-       "0.5[31m"},
-      {"a noncharacter", "4\xEF\xBF\xBE", "4" + r},
-  };
   ASSERT_TRUE(DrawDirty(*g));
   const std::vector<uint32_t> before = Pixels(*g);
   const IRECT field(10, 30, 90, 46);
@@ -338,7 +315,7 @@ TEST_F(ValueEntry, AnyBytesPastedOrTypedLeaveWellFormedTextThatDrawsAndTheEditor
     DrawDirty(*g);
     return Pixels(*g);
   };
-  for (const Case& c : cases)
+  for (const quorvel_test::IllFormedText& c : quorvel_test::IllFormedTexts())
   {
     SCOPED_TRACE(c.name);
     const std::vector<uint32_t> pasted = entryPicture(c.bytes);
@@ -356,7 +333,8 @@ TEST_F(ValueEntry, AnyBytesPastedOrTypedLeaveWellFormedTextThatDrawsAndTheEditor
   Key(kVK_BACK);
   Key(0, "\xFF");
   Key(0, "5\xC0\xAF");
-  EXPECT_EQ(Text().GetString(), r + "5" + r + r);
+  EXPECT_EQ(Text().GetString(), "\xEF\xBF\xBD"
+                                "5\xEF\xBF\xBD\xEF\xBF\xBD"); // U+FFFD 5 U+FFFD U+FFFD
   Key(kVK_A, "a", true);
   Key(kVK_BACK);
   DrawDirty(*g);
