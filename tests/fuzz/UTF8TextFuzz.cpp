@@ -25,7 +25,7 @@ bool Decode(const std::string& text, std::vector<char32_t>& characters)
   static iconv_t converter = iconv_open("UTF-32LE", "UTF-8");
   Expect(converter != reinterpret_cast<iconv_t>(-1), "iconv converts UTF-8");
   iconv(converter, nullptr, nullptr, nullptr, nullptr);
-  characters.assign(text.size(), 0);
+  characters.assign(text.size() + 1, 0); // iconv wants room to write even for no text
   char* in = const_cast<char*>(text.data());
   size_t inLeft = text.size();
   char* out = reinterpret_cast<char*>(characters.data());
