@@ -15,8 +15,8 @@
 
 // Last: Xlib's macros (None, Status) would break the headers above.
 #include "FakeInput.h"
+#include "ParentWindow.h"
 
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -74,72 +74,10 @@ double HeapInUse()
   return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
-// A host's window for the editor, at the root's origin, on a connection of its own.
-class HostWindow
-{
-public:
-  explicit HostWindow(Display* display)
-    : mDisplay(display)
-  {
-    XSetWindowAttributes wa{};
-    wa.override_redirect = True;
-    mWindow = XCreateWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1000, 500, 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWOverrideRedirect, &wa);
-    XMapWindow(mDisplay, mWindow);
-    XSync(mDisplay, False);
-  }
-  ~HostWindow()
-  {
-    XDestroyWindow(mDisplay, mWindow);
-    XSync(mDisplay, False);
-  }
-  HostWindow(const HostWindow&) = delete;
-  HostWindow& operator=(const HostWindow&) = delete;
-
-  Window Id() const { return mWindow; }
-
-  // The editor's window, the only child, or 0.
-  Window Editor()
-  {
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned n = 0;
-    XQueryTree(mDisplay, mWindow, &root, &parent, &children, &n);
-    const Window child = n == 1 ? children[0] : 0;
-    if (children)
-      XFree(children);
-    return child;
-  }
-
-  // The pixels of a rectangle of the editor's window; empty while there is none.
-  std::vector<unsigned long> Pixels(int x, int y, int w, int h)
-  {
-    std::vector<unsigned long> pixels;
-    const Window editor = Editor();
-    if (!editor)
-      return pixels;
-    if (XImage* image =
-            XGetImage(mDisplay, editor, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap))
-    {
-      for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-          pixels.push_back(XGetPixel(image, i, j));
-      XDestroyImage(image);
-    }
-    return pixels;
-  }
-
-private:
-  Display* mDisplay;
-  Window mWindow = 0;
-};
-
 class EditorCycles
 {
 public:
-  explicit EditorCycles(Display* display)
-    : mWindow(display),
-      mDisplay(display)
+  EditorCycles()
   {
     mConfig = std::filesystem::temp_directory_path() / ("quorvel-bench-memory-" + std::to_string(getpid()));
     std::filesystem::create_directories(mConfig);
@@ -159,7 +97,7 @@ public:
   EditorCycles(const EditorCycles&) = delete;
   EditorCycles& operator=(const EditorCycles&) = delete;
 
-  bool Ready() const { return mGui != nullptr; }
+  bool Ready() const { return mGui != nullptr && mInput.Get() && mWindow.Id(); }
 
   // Opens the editor, types a value into its entry and closes it; false, with the step
   // that failed, when a step did not happen within the limit.
@@ -181,7 +119,7 @@ private:
   bool Type(std::string& failure)
   {
     // The entry's box, where the panel shows the knob until it opens.
-    const auto box = [&] { return mWindow.Pixels(kKnobX - 20, kKnobY - 8, 40, 16); };
+    const auto box = [&] { return EditorPixels(kKnobX - 20, kKnobY - 8, 40, 16); };
     std::vector<unsigned long> closed;
     if (!Serve([&] {
           closed = box();
@@ -191,8 +129,8 @@ private:
           return false;
         }))
       return Fail(failure, "the editor did not draw");
-    XSetInputFocus(mDisplay, mWindow.Editor(), RevertToParent, CurrentTime);
-    XSync(mDisplay, False);
+    XSetInputFocus(mInput.Get(), mWindow.EditorWindow(), RevertToParent, CurrentTime);
+    XSync(mInput.Get(), False);
     mInput.Move(kKnobX, kKnobY);
     mInput.Key(XK_Shift_L, true);
     mInput.Click();
@@ -215,6 +153,24 @@ private:
     if (!Serve([&] { return mPlugin->ParamValue(kResonance).value_or(-1.0) != before; }))
       return Fail(failure, "the typed value did not arrive");
     return true;
+  }
+
+  // The pixels of a rectangle of the editor's window; empty while there is none.
+  std::vector<unsigned long> EditorPixels(int x, int y, int w, int h)
+  {
+    std::vector<unsigned long> pixels;
+    const Window editor = mWindow.EditorWindow();
+    if (!editor)
+      return pixels;
+    if (XImage* image = XGetImage(mInput.Get(), editor, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                  AllPlanes, ZPixmap))
+    {
+      for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+          pixels.push_back(XGetPixel(image, i, j));
+      XDestroyImage(image);
+    }
+    return pixels;
   }
 
   // Answers the plug-in's main-thread requests until the condition holds.
@@ -241,8 +197,7 @@ private:
   std::filesystem::path mConfig;
   quorvel::host::HostedPlugin mPlugin;
   const clap_plugin_gui_t* mGui = nullptr;
-  HostWindow mWindow;
-  Display* mDisplay;
+  ParentWindow mWindow;
   FakeInput mInput{std::chrono::milliseconds(1)};
   int mCycles = 0;
 };
@@ -257,40 +212,31 @@ void BM_EditorCloseOpenMemory(benchmark::State& state)
     state.SkipWithError("no Xvfb");
     return;
   }
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-  {
-    state.SkipWithError("no X connection");
-    return;
-  }
-  {
-    EditorCycles cycles(display);
-    std::string failure;
-    if (!cycles.Ready())
-      failure = "the module or its gui extension did not load";
-    const int n = static_cast<int>(state.range(0));
-    double rss10 = 0.0, heap10 = 0.0, mapped10 = 0.0;
-    for (auto _ : state)
-      for (int i = 1; i <= n && failure.empty(); ++i)
+  EditorCycles cycles;
+  std::string failure;
+  if (!cycles.Ready())
+    failure = "no X connection, or the module or its gui extension did not load";
+  const int n = static_cast<int>(state.range(0));
+  double rss10 = 0.0, heap10 = 0.0, mapped10 = 0.0;
+  for (auto _ : state)
+    for (int i = 1; i <= n && failure.empty(); ++i)
+    {
+      cycles.Cycle(failure);
+      if (i == kFirstCycles)
       {
-        cycles.Cycle(failure);
-        if (i == kFirstCycles)
-        {
-          rss10 = ResidentBytes();
-          heap10 = HeapInUse();
-          mapped10 = MappedBytes();
-        }
+        rss10 = ResidentBytes();
+        heap10 = HeapInUse();
+        mapped10 = MappedBytes();
       }
-    if (!failure.empty())
-      state.SkipWithError(failure.c_str());
-    const double later = static_cast<double>(n - kFirstCycles);
-    state.counters["rss_after_10"] = rss10;
-    state.counters["rss_at_end"] = ResidentBytes();
-    state.counters["rss_per_cycle"] = (ResidentBytes() - rss10) / later;
-    state.counters["heap_per_cycle"] = (HeapInUse() - heap10) / later;
-    state.counters["mapped_per_cycle"] = (MappedBytes() - mapped10) / later;
-  }
-  XCloseDisplay(display);
+    }
+  if (!failure.empty())
+    state.SkipWithError(failure.c_str());
+  const double later = static_cast<double>(n - kFirstCycles);
+  state.counters["rss_after_10"] = rss10;
+  state.counters["rss_at_end"] = ResidentBytes();
+  state.counters["rss_per_cycle"] = (ResidentBytes() - rss10) / later;
+  state.counters["heap_per_cycle"] = (HeapInUse() - heap10) / later;
+  state.counters["mapped_per_cycle"] = (MappedBytes() - mapped10) / later;
 }
 
 // 100 cycles for the figures; 12, a quick look that the smoke run takes instead.
